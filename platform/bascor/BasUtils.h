@@ -1,0 +1,18 @@
+#pragma once
+// Small helpers shared by the engine and the program.
+#include <QString>
+
+// Combines the percentage of the current pass into the job's 0..100.
+int TotalProgress(int percent, int passIndex, int passCount);
+
+// Round to nearest, exact halves to the even neighbour.
+long long RoundHalfEven(double value);
+
+// A new unique text usable in file names (hex digits and dashes).
+QString CreateNewGUID();
+
+// Creates a folder with all missing parents; false when it cannot.
+bool ForceDirectories(const QString& dir);
+
+// The folder part of a path, with its trailing separator.
+QString ExtractFilePath(const QString& fileName);

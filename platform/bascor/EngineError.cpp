@@ -1,0 +1,6 @@
+#include "EngineError.h"
+
+void RaiseError(const QString& text)
+{
+    throw EVexoError(text);
+}

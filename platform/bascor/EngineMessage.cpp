@@ -1,0 +1,24 @@
+#include "EngineMessage.h"
+
+#include <QCoreApplication>
+
+TEngineMessageEvent::TEngineMessageEvent(unsigned msg, qintptr wParam, qintptr lParam, QString text)
+    : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam), Text(std::move(text))
+{
+}
+
+QEvent::Type TEngineMessageEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool CheckPostMessage(const QPointer<QObject>& target, unsigned msg, qintptr wParam,
+                      qintptr lParam, const QString& text)
+{
+    QObject* receiver = target.data();
+    if (!receiver)
+        return false;
+    QCoreApplication::postEvent(receiver, new TEngineMessageEvent(msg, wParam, lParam, text));
+    return true;
+}

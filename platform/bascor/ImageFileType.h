@@ -1,0 +1,13 @@
+#pragma once
+// Picture kind by file signature, never by extension.
+#include <QString>
+
+enum : int {
+    IMAGE_TYPE_UNKNOWN = 0,
+    IMAGE_TYPE_BMP = 1,
+    IMAGE_TYPE_JPEG = 2,
+    IMAGE_TYPE_PNG = 5,
+    IMAGE_TYPE_GIF = 6,
+};
+
+int GetImageFileType(const QString& fileName);

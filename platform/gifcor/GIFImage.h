@@ -1,0 +1,104 @@
+#pragma once
+// GIF decoder on giflib. Loading reads the whole file once and keeps it
+// compact; a frame's pixels are decoded when first asked for and can be
+// released again, so memory stays near the file's size however many frames
+// there are.
+#include "ByteMask.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TGIFImage;
+
+class TGIFSubImage
+{
+public:
+    // The frame's rectangle on the logical screen, clipped to the screen; a
+    // frame wholly outside has Width or Height 0.
+    std::uint16_t Left() const { return FLeft; }
+    std::uint16_t Top() const { return FTop; }
+    std::uint16_t Width() const { return FWidth; }
+    std::uint16_t Height() const { return FHeight; }
+    QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+
+    // 0 unspecified, 1 keep, 2 restore to background, 3 restore to previous.
+    int DisposalEx() const { return FDisposal; }
+    // Delay in hundredths of a second, as stored in the file.
+    int DelayEx() const { return FDelay; }
+    bool Transparent() const { return FTransparentIndex >= 0; }
+    bool Interlaced() const { return FInterlaced; }
+
+    // The decoded frame, Width x Height, Format_RGB32 (transparent pixels are
+    // black). The first call decodes the frame and its mask.
+    const QImage& Bitmap();
+    // The transparency mask (1 = transparent), nullptr without transparency.
+    const TByteMask* Mask();
+    bool Decoded() const { return !FBitmap.isNull(); }
+    // Drops the decoded pixels and mask; the next Bitmap() decodes again.
+    void FreeBitmap();
+
+private:
+    friend class TGIFImage;
+    void Decode();
+
+    TGIFImage* FOwner = nullptr;
+    int FIndex = 0;
+    std::uint16_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    int FDisposal = 0;
+    int FDelay = 0;
+    int FTransparentIndex = -1;
+    bool FInterlaced = false;
+    QImage FBitmap;
+    TByteMask FMask;
+};
+
+class TGIFImage
+{
+public:
+    TGIFImage();
+    ~TGIFImage();
+    TGIFImage(const TGIFImage&) = delete;
+    TGIFImage& operator=(const TGIFImage&) = delete;
+
+    // Raises EVexoError naming the file and the fault (not a GIF, no frames,
+    // impossible size, bad data). A file cut short keeps the frames before
+    // the fault; Truncated() then tells so.
+    void LoadFromFile(const QString& fileName);
+
+    int Width() const { return FWidth; }    // logical screen
+    int Height() const { return FHeight; }
+    int Count() const { return static_cast<int>(FImages.size()); }
+    TGIFSubImage& Images(int index) { return *FImages[static_cast<size_t>(index)]; }
+
+    // The background colour as 0x00BBGGRR; black when there is no global
+    // colour table or the index is out of range.
+    std::uint32_t GetBackgroundColorEx() const { return FBackgroundColor; }
+
+    bool Truncated() const { return FTruncated; }
+    const QString& FileName() const { return FFileName; }
+
+    // Delay settings used by the frame timing (hundredths; ms per unit).
+    int MinDelay() const { return FMinDelay; }
+    int MaxDelay() const { return FMaxDelay; }
+    int DelayMultiplier() const { return 10; }
+
+    // Upper bound on screen and frame pixels accepted before allocating.
+    static constexpr long long MaxPixels = 8192LL * 8192LL;
+
+private:
+    friend class TGIFSubImage;
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+    QString FFileName;
+    int FWidth = 0, FHeight = 0;
+    std::uint32_t FBackgroundColor = 0;
+    bool FTruncated = false;
+    int FMinDelay = 2;
+    int FMaxDelay = 6000;
+    std::vector<std::unique_ptr<TGIFSubImage>> FImages;
+};

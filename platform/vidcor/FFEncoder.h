@@ -1,0 +1,70 @@
+#pragma once
+// A small encoder kit on libavformat/libavcodec: one task reads frames from a
+// frame-input adapter and writes one output file.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct TInputOptions
+{
+    QString ForceFormat;  // "frameinput"
+};
+
+struct TOutputOptions
+{
+    QString FrameSize;     // "WxH"
+    QString VideoCodec;    // FFmpeg encoder name; empty = the container's default
+    QString AudioCodec;    // only used when the task has audio (never for frame input)
+    QString VideoPreset;   // "libx264-default" = x264's "medium"
+    int VideoBitrate = 0;  // bit/s; 0 = the encoder's default
+    bool DisableAudio = false;     // first switch: no audio stream
+    bool OverwriteOutput = false;  // second switch: replace an existing file
+};
+
+void InitInputOptions(TInputOptions& options);
+void InitOutputOptions(TOutputOptions& options);
+
+struct TProgressInfo
+{
+    int FramesWritten = 0;
+};
+
+struct TEndInfo
+{
+    bool Success = false;
+    QString ErrorText;
+};
+
+// Checks that the FFmpeg libraries loaded at run time match the major versions
+// built against; libDir is where a bundled copy would sit (already on RUNPATH).
+bool LoadAVLib(const QString& libDir);
+
+class TFFEncoder
+{
+public:
+    TFFEncoder();
+    ~TFFEncoder();
+    TFFEncoder(const TFFEncoder&) = delete;
+    TFFEncoder& operator=(const TFFEncoder&) = delete;
+
+    void ClearTasks();
+    // Returns the task index, negative on error (see LastErrorText).
+    int AddTask(const QString& parameterText, const TInputOptions& options);
+    bool SetOutputFile(int taskIndex, const QString& fileName, const TOutputOptions& options);
+    void RemoveTask(int taskIndex);
+    // Runs the tasks to their end; the events arrive on the calling thread.
+    void Start(int flags);
+    QString LastErrorText() const;
+
+    std::function<void(TFFEncoder* sender, const TProgressInfo& info)> OnProgress;
+    std::function<void(TFFEncoder* sender, const TEndInfo& info)> OnTerminate;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
+
+// The kit's synchronisation switch. The engine turns it off: events then run on
+// the thread that calls Start, which is the only mode this kit implements.
+extern bool GEnabledSynchronize;

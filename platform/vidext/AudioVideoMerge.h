@@ -1,0 +1,45 @@
+#pragma once
+// Second pass of a job with music: the first-pass video stream is copied, the
+// music is decoded, resampled and encoded with the job's audio settings, and
+// the result ends with the video.
+#include "Ffvclutils.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TLog;
+
+struct TAVMergeOption
+{
+    QString LibDir;
+    QString TempDir;
+    QString VideoFile;
+    QStringList AudioFiles;   // the first one is used
+    QString OutputFile;
+    TVideoOutputConfig VideoConfig;
+    bool LoopAudio = false;
+    std::function<void(int percent)> OnProgress;      // may throw to cancel
+    std::function<void(const QString& text)> OnError;
+    TLog* Log = nullptr;
+};
+
+void CopyAVMOption(TAVMergeOption& dest, const TAVMergeOption& source);
+
+class TAudioVideoMerge
+{
+public:
+    TAudioVideoMerge();
+    ~TAudioVideoMerge();
+    TAudioVideoMerge(const TAudioVideoMerge&) = delete;
+    TAudioVideoMerge& operator=(const TAudioVideoMerge&) = delete;
+
+    void SetOption(const TAVMergeOption& option);
+    // Runs the merge to its end; failures go to OnError (returns false).
+    bool StartMerge();
+
+private:
+    TAVMergeOption FOption;
+};
