@@ -1,0 +1,334 @@
+#include "BaseImage2Video.h"
+
+#include "AudioVideoMerge.h"
+#include "BasUtils.h"
+#include "Bmp2YUV.h"
+#include "ConvertThreadV.h"
+#include "EngineError.h"
+#include "EngineMessage.h"
+#include "FFEncoder.h"
+#include "FFLogger.h"
+#include "FrameInputAdapter.h"
+#include "Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+int RoundUpTo4(int value)
+{
+    return static_cast<int>(std::ceil(value / 4.0)) * 4;
+}
+
+// Audio codec that the format asks for in its output options.
+QString FormatAudioCodec(TVideoFormat format)
+{
+    switch (format) {
+    case 6: return QStringLiteral("aac");  // no libfaac in Debian's FFmpeg
+    case 14: return QStringLiteral("wmav2");
+    case 15: return QStringLiteral("mp2");
+    case 16:
+    case 17: return QStringLiteral("ac3");
+    case 25: return QStringLiteral("libvorbis");
+    default: return {};
+    }
+}
+
+const QString X264_PRESET = QStringLiteral("libx264-default");
+} // namespace
+
+TBaseImage2Video::TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag)
+    : FConvertFlag(convertFlag), FConfigFlag(configFlag)
+{
+    FPassCount = FConvertFlag.FMusicFile.isEmpty() ? 1 : 2;
+}
+
+TBaseImage2Video::~TBaseImage2Video()
+{
+    if (FEncoder)
+        FF_Logger()->ClearOnLog();
+    FEncoder.reset();
+    FFrameAdapter.reset();
+    FFrameBitmap = QImage();
+    for (const QString& file : std::as_const(FTempFiles))
+        QFile::remove(file);
+    LogOut("End TBaseImage2Video.Destroy");
+}
+
+void TBaseImage2Video::LogOut(const QString& text) const
+{
+    if (FConfigFlag.FLog)
+        FConfigFlag.FLog->LogTimeMsg("Video : " + text);
+}
+
+bool TBaseImage2Video::CancelRequested() const
+{
+    return FThread && FThread->Terminated();
+}
+
+bool TBaseImage2Video::NeedGifLoop() const
+{
+    return FConvertFlag.FLoopDuration > 0 || FConvertFlag.FLoopTimes > 0;
+}
+
+void TBaseImage2Video::SetOutputSize(int width, int height)
+{
+    FOutWidth = RoundUpTo4(width);
+    FOutHeight = RoundUpTo4(height);
+}
+
+void TBaseImage2Video::CreateOutputFolder(const QString& folder) const
+{
+    if (folder.isEmpty())
+        return;
+    if (!ForceDirectories(folder) || !QFileInfo(folder).isDir())
+        RaiseError(QStringLiteral("Cannot create the output folder \"%1\"").arg(folder));
+}
+
+bool TBaseImage2Video::InitFFVCL()
+{
+    LogOut("TBaseImage2Video.InitFFVCL");
+    GEnabledSynchronize = false;
+    FEncoder = std::make_unique<TFFEncoder>();
+    FFrameAdapter = std::make_unique<TFrameInputAdapter>();
+    FEncoder->OnProgress = [this](TFFEncoder*, const TProgressInfo& info) { FFVCLProgress(info); };
+    FEncoder->OnTerminate = [this](TFFEncoder*, const TEndInfo& info) { FFVCLTerminate(info); };
+    FFrameAdapter->OnReadHeader = [this](TFrameInputAdapter*) { FIAReadHeader(); };
+    FFrameAdapter->OnReadClose = [this](TFrameInputAdapter*) { FIAReadClose(); };
+    FFrameAdapter->OnReadFrame = [this](TFrameInputAdapter*, AVFrame* buffer, const TFrameInfo& info) {
+        return FIAReadFrameYUV(buffer, info);
+    };
+    FFLoggerNeeded();
+    FF_Logger()->SetOnLog([this](void*, int number, int level, const QString& text) {
+        FFLoggerLog(number, level, text);
+    });
+    if (!LoadAVLib(FConfigFlag.FLibDir))
+        return false;
+    register_frameinput();
+    LogOut("TBaseImage2Video.InitFFVCL...end");
+    return true;
+}
+
+bool TBaseImage2Video::SetInputOutput()
+{
+    const TVideoOutputConfig& config = FConvertFlag.FVideoConfig;
+    const QString parameters = QString::asprintf("a=%lld;r=%d/%d;s=%d*%d;bpp=%d;t=%s;pf=yuv420p",
+                                                 FFrameAdapter->Id(), config.FrameRate, 1, FOutWidth,
+                                                 FOutHeight, 24, "yuv");
+    FEncoder->ClearTasks();
+
+    QString target = FConvertFlag.FOutputFile;
+    if (!FConvertFlag.FMusicFile.isEmpty()) {
+        FTempVideoFile = FConfigFlag.FTempDir + CreateNewGUID() + "." + QFileInfo(target).suffix();
+        FTempFiles << FTempVideoFile;
+        target = FTempVideoFile;
+    }
+
+    TInputOptions input;
+    InitInputOptions(input);
+    input.ForceFormat = QStringLiteral("frameinput");
+    LogOut("FFVCL.AddTask");
+    const int index = FEncoder->AddTask(parameters, input);
+    if (index < 0) {
+        FErrorText = "FFVCL.AddTask Error:" + FEncoder->LastErrorText();
+        LogOut(FErrorText);
+        return false;
+    }
+
+    TOutputOptions output;
+    InitOutputOptions(output);
+    output.FrameSize = QString::asprintf("%dx%d", FOutWidth, FOutHeight);
+    output.DisableAudio = true;
+    output.AudioCodec = FormatAudioCodec(config.VideoFormat);
+    if (config.VideoFormat == 7)
+        output.VideoPreset = X264_PRESET;
+    output.VideoBitrate = config.VideoBitrate;
+    if (config.VideoFormat != 10) {
+        output.VideoCodec = VideoEncoderCode(config.VideoEncoder);
+        if (output.VideoCodec == "libx264")
+            output.VideoPreset = X264_PRESET;
+    }
+    output.OverwriteOutput = true;
+
+    LogOut("GIF Convert VideoBitrate: " + QString::number(config.VideoBitrate));
+    LogOut("GIF Convert FFVCL.SetOutputFile");
+    if (!FEncoder->SetOutputFile(index, target, output)) {
+        FEncoder->RemoveTask(index);
+        FErrorText = "SetOutputFile Error: " + FEncoder->LastErrorText();
+        LogOut(FErrorText);
+        return false;
+    }
+    return true;
+}
+
+bool TBaseImage2Video::LockedSetInputOutput()
+{
+    LogOut("FF_Lock_FFVCL");
+    FF_Lock_FFVCL();
+    bool ready = false;
+    try {
+        ready = SetInputOutput();
+    } catch (...) {
+        FF_Unlock_FFVCL();
+        LogOut("FF_UnLock_FFVCL");
+        throw;
+    }
+    FF_Unlock_FFVCL();
+    LogOut("FF_UnLock_FFVCL");
+    return ready;
+}
+
+void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
+{
+    if (!InitFFVCL()) {
+        FErrorText = QStringLiteral("Error in InitFFVCL");
+        return;
+    }
+    if (!LockedSetInputOutput()) {
+        // The kit's own words name the file and the reason.
+        FErrorText = "Error in SetInputOutput: " + FEncoder->LastErrorText();
+        return;
+    }
+    FEncoder->Start(0);
+    if (logStartOver)
+        LogOut("FFVCL.Start over");
+    if (FPendingError)
+        std::rethrow_exception(std::exchange(FPendingError, nullptr));
+    if (FErrorText.isEmpty() && !FConvertFlag.FMusicFile.isEmpty()) {
+        ++FPassIndex;
+        MergeAV();
+    }
+}
+
+void TBaseImage2Video::FIAReadHeader()
+{
+    LogOut("FIAReadHeader");
+}
+
+void TBaseImage2Video::FIAReadClose()
+{
+    LogOut("FIAReadClose");
+}
+
+void TBaseImage2Video::FFVCLTerminate(const TEndInfo&)
+{
+    LogOut("FFVCLTerminate");
+}
+
+int TBaseImage2Video::FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info)
+{
+    if (FPendingError)
+        return -1;
+    const int n = info.FrameNumber;
+    if (n < 5)
+        LogOut(QString::asprintf("FIAReadFrameDC Frame: %d", n));
+    if (FFrameBitmap.isNull()) {
+        FFrameBitmap = QImage(FOutWidth, FOutHeight, QImage::Format_RGB32);
+        FFrameBitmap.fill(Qt::black);
+    }
+    int r = -1;
+    try {
+        r = FFDrawFrame(FFrameBitmap, n);
+    } catch (...) {
+        // The kit is C code underneath: failures cross it as a stop request
+        // and are raised again once Start has returned.
+        FPendingError = std::current_exception();
+        return -1;
+    }
+    if (r == 0 && !Bmp2YUV(FFrameBitmap, buffer)) {
+        SetErrorText(QStringLiteral("Cannot convert frame %1 of \"%2\" to YUV").arg(n).arg(FConvertFlag.FInputFile));
+        r = -1;
+    }
+    if (n < 5)
+        LogOut(QString::asprintf("FIAReadFrameDC Drawed: %d", n));
+    if (CancelRequested()) {
+        r = -1;
+        SetErrorText(USER_CANCEL);
+    }
+    return r;
+}
+
+void TBaseImage2Video::FFVCLProgress(const TProgressInfo& info)
+{
+    const int count = VideoFrameCount();
+    const int percent = count > 0 ? static_cast<int>(RoundHalfEven(100.0 * info.FramesWritten / count)) : 100;
+    if (percent == FLastPercent || FPendingError)
+        return;
+    FLastPercent = percent;
+    try {
+        PostProgressMessage(percent);
+    } catch (...) {
+        FPendingError = std::current_exception();
+    }
+}
+
+void TBaseImage2Video::PostProgressMessage(int percent)
+{
+    if (CancelRequested())
+        RaiseError(USER_CANCEL);
+    const int count = FThread ? FThread->JobCount() : 1;
+    const int index = FThread ? FThread->Index() : 0;
+    const qintptr wParam = (static_cast<qintptr>(count & 0xFFFF) << 16) | (index & 0xFFFF);
+    const int total = TotalProgress(percent, FPassIndex, FPassCount);
+    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FProgressMsg, wParam, total & 0xFF);
+}
+
+void TBaseImage2Video::PostSuccessMessage()
+{
+    const int count = FThread ? FThread->JobCount() : 1;
+    const int index = FThread ? FThread->Index() : 0;
+    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FSuccessMsg, count, index);
+}
+
+void TBaseImage2Video::FFLoggerLog(int number, int level, const QString& text)
+{
+    if (level != 0)
+        return;
+    LogOut("#" + QString::number(number) + "." + QString::number(level) + ": " + text);
+    SetErrorText(text);
+}
+
+QString TBaseImage2Video::ErrorText() const
+{
+    std::lock_guard<std::mutex> guard(FErrorLock);
+    return FErrorText;
+}
+
+void TBaseImage2Video::SetErrorText(const QString& text)
+{
+    // The logger reports from the encoder's own threads as well.
+    std::lock_guard<std::mutex> guard(FErrorLock);
+    FErrorText = text;
+}
+
+void TBaseImage2Video::OnMergeError(const QString& text)
+{
+    SetErrorText(text);
+}
+
+void TBaseImage2Video::MergeAV()
+{
+    LogOut("Begin MergeAV...");
+    TAVMergeOption option;
+    option.LibDir = FConfigFlag.FLibDir;
+    option.TempDir = FConfigFlag.FTempDir;
+    option.VideoFile = FTempVideoFile;
+    option.AudioFiles = QStringList{FConvertFlag.FMusicFile};
+    option.OutputFile = FConvertFlag.FOutputFile;
+    option.VideoConfig = FConvertFlag.FVideoConfig;
+    option.LoopAudio = FConvertFlag.FMusicLoop;
+    option.OnProgress = [this](int percent) { PostProgressMessage(percent); };
+    option.OnError = [this](const QString& text) { OnMergeError(text); };
+    option.Log = FConfigFlag.FLog;
+    {
+        TAudioVideoMerge merge;
+        TAVMergeOption copy;
+        CopyAVMOption(copy, option);
+        merge.SetOption(copy);
+        merge.StartMerge();
+    }
+    LogOut("End MergeAV");
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Converter base: owns one job, drives the encoder kit, feeds it the job's
+// frames as yuv420p pictures, reports progress and errors, and merges the
+// music in a second pass.
+#include "ConvertTypes.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+class TConvertThreadV;
+class TFFEncoder;
+class TFrameInputAdapter;
+struct TFrameInfo;
+struct TProgressInfo;
+struct TEndInfo;
+struct AVFrame;
+
+class TBaseImage2Video
+{
+public:
+    TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag);
+    virtual ~TBaseImage2Video();
+    TBaseImage2Video(const TBaseImage2Video&) = delete;
+    TBaseImage2Video& operator=(const TBaseImage2Video&) = delete;
+
+    // Draws output frame n (1-based) into dc; 0, or -1 past the end.
+    virtual int FFDrawFrame(QImage& dc, int n) = 0;
+    virtual int VideoFrameCount() = 0;
+    virtual void ConvertToImageSerial() = 0;
+    virtual void ConvertToVideo() = 0;
+
+    TConvertThreadV* FThread = nullptr;
+
+    QString ErrorText() const;
+    int OutWidth() const { return FOutWidth; }
+    int OutHeight() const { return FOutHeight; }
+
+protected:
+    bool InitFFVCL();
+    bool SetInputOutput();
+    // Takes the kit's lock around SetInputOutput, logging both ends.
+    bool LockedSetInputOutput();
+    void MergeAV();
+    bool NeedGifLoop() const;
+
+    void PostProgressMessage(int percent);
+    void PostSuccessMessage();
+    void LogOut(const QString& text) const;
+    bool CancelRequested() const;
+    // Picture size rounded up to multiples of 4.
+    void SetOutputSize(int width, int height);
+    // Creates the folder that will hold fileName; raises an error naming it.
+    void CreateOutputFolder(const QString& folder) const;
+    // Runs the encoder task to its end and, when asked, the music pass.
+    void EncodeAndMerge(bool logStartOver);
+
+    TConvertFlagV FConvertFlag;
+    TConfigFlagV FConfigFlag;
+    QStringList FTempFiles;
+    std::unique_ptr<TFFEncoder> FEncoder;
+    std::unique_ptr<TFrameInputAdapter> FFrameAdapter;
+    QString FErrorText;
+    int FOutWidth = 0;
+    int FOutHeight = 0;
+    QString FTempVideoFile;
+    int FPassCount = 1;
+    int FPassIndex = 0;
+    QImage FFrameBitmap;
+
+private:
+    void FIAReadHeader();
+    int FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info);
+    void FIAReadClose();
+    void FFVCLProgress(const TProgressInfo& info);
+    void FFVCLTerminate(const TEndInfo& info);
+    void FFLoggerLog(int number, int level, const QString& text);
+    void OnMergeError(const QString& text);
+    void SetErrorText(const QString& text);
+
+    int FLastPercent = -1;
+    mutable std::mutex FErrorLock;
+    // A failure raised inside a kit callback, raised again after Start.
+    std::exception_ptr FPendingError;
+};

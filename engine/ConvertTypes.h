@@ -1,0 +1,66 @@
+#pragma once
+// The job and run records, their enumerations, the callbacks and the message
+// numbers through which the engine talks to the program.
+#include "Ffvclutils.h"
+#include "GPImage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+class TLog;
+
+enum TConvertMode : std::uint8_t { cmVideo = 0, cmImageSerial = 1 };
+
+enum TOverwriteFlag : std::uint8_t { owOverwrite = 0, owOverwriteAll = 1, owNo = 2, owCancel = 3 };
+
+// Asked on the main thread with the existing output path.
+using TOverwritePromptProc = std::function<TOverwriteFlag(const QString& fileName)>;
+// Called on the worker after a frame was drawn, before it is encoded or saved.
+using TCustomDrawGIFProc = std::function<void(QPainter* graphic, int w, int h, int frame, int count)>;
+
+inline constexpr unsigned WM_CONVERT_SUCCESS = 6124;
+inline constexpr unsigned WM_CONVERT_ERROR = 6125;
+inline constexpr unsigned WM_CONVERT_PROGRESS = 6126;
+inline constexpr unsigned WM_CONVERT_FINISH = 6127;
+
+inline const QString USER_CANCEL = QStringLiteral("User Cancel");
+
+// One job.
+struct TConvertFlagV
+{
+    QString FInputFile;
+    QString FOutputFile;         // video file, or the output folder ending with "/"
+    bool FAutoBkColor = true;
+    std::uint32_t FBkColor = 0;  // 0x00BBGGRR
+    TGPImageType FImageFormat = gpitPng;
+    std::uint8_t FImageQuality = 90;
+    bool FKeepOrigSize = true;
+    QString FFilePrefix;
+    QString FMusicFile;
+    bool FMusicLoop = false;
+    TVideoOutputConfig FVideoConfig;
+    double FSpeed = 1.0;
+    std::int64_t FLoopDuration = 0;  // Unit_Nano units
+    int FLoopTimes = 0;
+};
+
+// One run.
+struct TConfigFlagV
+{
+    QPointer<QObject> FHandle;   // receives the messages; null = no window
+    unsigned FProgressMsg = WM_CONVERT_PROGRESS;
+    unsigned FSuccessMsg = WM_CONVERT_SUCCESS;
+    unsigned FErrorMsg = WM_CONVERT_ERROR;
+    unsigned FFinishMsg = WM_CONVERT_FINISH;
+    QString FTempDir;            // ends with "/"
+    TCustomDrawGIFProc FOnCustomDraw;
+    TConvertMode FConvertMode = cmVideo;
+    QString FLibDir;             // ends with "/"
+    TOverwritePromptProc FOnOverwritePrompt;
+    TLog* FLog = nullptr;
+};

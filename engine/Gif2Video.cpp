@@ -1,0 +1,448 @@
+#include "Gif2Video.h"
+
+#include "BasUtils.h"
+#include "ConvertThreadV.h"
+#include "EngineError.h"
+#include "GIFImage.h"
+#include "GPImage.h"
+#include "RasterUtils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+// Decoded frames kept for a repeating animation, at most this many bytes.
+constexpr long long CACHE_BUDGET = 256LL * 1024 * 1024;
+
+bool IsEmptyRect(const TGIFSubImage& sub)
+{
+    return sub.Width() == 0 || sub.Height() == 0;
+}
+
+int DecimalDigits(int n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+double EffectiveSpeed(double speed)
+{
+    // Zero, negative or not-a-number speeds play the GIF at its own speed.
+    return (std::isnan(speed) || speed <= 0) ? 1.0 : speed;
+}
+
+QString ImageExtension(TGPImageType type)
+{
+    return type == gpitBmp ? ".bmp" : type == gpitPng ? ".png" : ".jpg";
+}
+
+QByteArray EncodeImage(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+// The composition as a PNG whose alpha is 0 where the coverage mask says background.
+QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
+{
+    QImage rgba = bmp.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mask.Height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(rgba.scanLine(y));
+        const std::uint8_t* bits = mask.Row(y);
+        for (int x = 0; x < mask.Width(); ++x)
+            if (bits[x])
+                row[x] &= 0x00FFFFFFu;
+    }
+    // A low zlib level: several times faster than the default for a few percent in size.
+    return EncodeImage(rgba, "png", 80);
+}
+
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
+    }
+}
+} // namespace
+
+int DelayToFrameCount(int delay, int minDelay, int maxDelay, int multiplier, int frameRate, double speed)
+{
+    // Browsers and FFmpeg show delays of 0 and 1 hundredths as a tenth of a second.
+    int d = delay <= 1 ? 10 : delay;
+    d = std::min(std::max(d, minDelay), maxDelay);
+    const long long v = static_cast<long long>(multiplier) * d * frameRate;
+    const long long frames = RoundHalfEven(v / 1000.0 / EffectiveSpeed(speed));
+    return frames < 1 ? 1 : static_cast<int>(std::min<long long>(frames, 1 << 24));
+}
+
+TGif2Video::TGif2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag)
+    : TBaseImage2Video(convertFlag, configFlag)
+{
+}
+
+TGif2Video::~TGif2Video()
+{
+    FreeGifObj();
+}
+
+void TGif2Video::CreateGifObj()
+{
+    LogOut("Begin CreateGifObj...");
+    FGif = std::make_unique<TGIFImage>();
+    FGif->LoadFromFile(FConvertFlag.FInputFile);
+    if (FGif->Truncated())
+        LogOut("The GIF file was cut short; using the frames before the fault: " + FConvertFlag.FInputFile);
+    const auto count = static_cast<size_t>(FGif->Count());
+    FSubBitmaps.assign(count, QImage());
+    FSubMasks.clear();
+    FSubMasks.resize(count);
+    FSubCached.assign(count, false);
+    LogOut("End CreateGifObj");
+}
+
+void TGif2Video::InitGifBackup()
+{
+    LogOut("Begin InitGifBackup...");
+    FBackup = QImage(FGif->Width(), FGif->Height(), QImage::Format_RGB32);
+    FBackupMask = TByteMask(FGif->Width(), FGif->Height(), 1);
+    ClearBackup(FBackup, FBackupMask, FBackup.rect());
+    LogOut("End InitGifBackup");
+}
+
+void TGif2Video::FreeGifObj()
+{
+    FSubBitmaps.clear();
+    FSubMasks.clear();
+    FSubCached.clear();
+    FCacheBytes = 0;
+    FGif.reset();
+}
+
+QRgb TGif2Video::BackgroundRgb() const
+{
+    return ColorToRgb(FConvertFlag.FAutoBkColor && FGif ? FGif->GetBackgroundColorEx() : FConvertFlag.FBkColor);
+}
+
+void TGif2Video::ClearBackup(QImage& bmp, TByteMask& mask, const QRect& rect) const
+{
+    ScanLineFillBmpBit24(bmp, rect, BackgroundRgb());
+    ScanLineFillBmpBit1(mask, rect, 1);
+}
+
+void TGif2Video::DecodeOnMainThread(TGIFSubImage& sub)
+{
+    if (FThread)
+        FThread->CallSynSubImageBitmap(&sub);
+    else
+        sub.Bitmap();
+}
+
+void TGif2Video::RestartComposition()
+{
+    FCurrent = -1;
+    FPreviousPixels = QImage();
+    ClearBackup(FBackup, FBackupMask, FBackup.rect());
+}
+
+void TGif2Video::ApplyDisposal(int index)
+{
+    TGIFSubImage& sub = FGif->Images(index);
+    if (sub.DisposalEx() == 2) {
+        ClearBackup(FBackup, FBackupMask, sub.BoundsRect());
+    } else if (sub.DisposalEx() == 3 && !FPreviousPixels.isNull()) {
+        BmpBitBlt24(FBackup, sub.Left(), sub.Top(), FPreviousPixels);
+        BmpBitBlt1(FBackupMask, sub.Left(), sub.Top(), FPreviousMask);
+    }
+    FPreviousPixels = QImage();
+}
+
+void TGif2Video::DrawNextSubImage()
+{
+    if (FCurrent >= 0)
+        ApplyDisposal(FCurrent);
+    ++FCurrent;
+    TGIFSubImage& sub = FGif->Images(FCurrent);
+    if (IsEmptyRect(sub))
+        return;
+    if (sub.DisposalEx() == 3) {
+        FPreviousPixels = CopyBlock24(FBackup, sub.BoundsRect());
+        FPreviousMask = CopyBlock1(FBackupMask, sub.BoundsRect());
+    }
+    const size_t slot = static_cast<size_t>(FCurrent);
+    if (FSubCached[slot]) {
+        DrawSubImage(FBackup, &FBackupMask, FSubBitmaps[slot], FSubMasks[slot].get(), sub);
+        return;
+    }
+    DecodeOnMainThread(sub);
+    QImage copy = MakeCopySubBitmap(sub, false);
+    std::unique_ptr<TByteMask> mask = FThread ? FThread->CallSynMakeCopySubMask(&sub) : MakeCopySubMask(sub);
+    DrawSubImage(FBackup, &FBackupMask, copy, mask.get(), sub);
+    const long long bytes = copy.sizeInBytes() + (mask ? mask->Width() * mask->Height() : 0);
+    if (FUseCache && FCacheBytes + bytes <= CACHE_BUDGET) {
+        FSubBitmaps[slot] = std::move(copy);
+        FSubMasks[slot] = std::move(mask);
+        FSubCached[slot] = true;
+        FCacheBytes += bytes;
+    }
+    sub.FreeBitmap();
+}
+
+void TGif2Video::CalSubFrameNums()
+{
+    const int count = FGif->Count();
+    FFrameNums.assign(static_cast<size_t>(count), 0);
+    FTotalFrames = 0;
+    for (int i = 0; i < count; ++i) {
+        TGIFSubImage& sub = FGif->Images(i);
+        if (IsEmptyRect(sub))
+            continue;
+        const int frames = DelayToFrameCount(sub.DelayEx(), FGif->MinDelay(), FGif->MaxDelay(),
+                                              FGif->DelayMultiplier(), FConvertFlag.FVideoConfig.FrameRate,
+                                              FConvertFlag.FSpeed);
+        FFrameNums[static_cast<size_t>(i)] = frames;
+        FTotalFrames += frames;
+    }
+}
+
+int TGif2Video::VideoFrameCount()
+{
+    if (FConvertFlag.FLoopDuration > 0)
+        return static_cast<int>(std::ceil(static_cast<double>(FConvertFlag.FLoopDuration) / Unit_Nano *
+                                          FConvertFlag.FVideoConfig.FrameRate));
+    if (FConvertFlag.FLoopTimes > 0)
+        return (FConvertFlag.FLoopTimes + 1) * FTotalFrames;
+    return FTotalFrames;
+}
+
+int TGif2Video::FindSubImageIndex(int n) const
+{
+    if (FTotalFrames <= 0)
+        return 0;
+    if (n > FTotalFrames)
+        n = (n - 1) % FTotalFrames + 1;
+    int sum = 0;
+    for (size_t i = 0; i < FFrameNums.size(); ++i) {
+        sum += FFrameNums[i];
+        if (sum >= n)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+int TGif2Video::FFDrawFrame(QImage& dc, int n)
+{
+    if (n > VideoFrameCount() || FTotalFrames <= 0)
+        return -1;
+    const int k = FindSubImageIndex(n);
+    if (k < FCurrent)
+        RestartComposition();
+    while (FCurrent < k)
+        DrawNextSubImage();
+    if (FBackup.width() == FOutWidth && FBackup.height() == FOutHeight)
+        dc = FBackup;
+    else
+        dc = FBackup.scaled(FOutWidth, FOutHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (FConfigFlag.FOnCustomDraw) {
+        QPainter painter(&dc);
+        FConfigFlag.FOnCustomDraw(&painter, FOutWidth, FOutHeight, n - 1, VideoFrameCount());
+    }
+    return 0;
+}
+
+void TGif2Video::RequireFrames() const
+{
+    for (int i = 0; i < FGif->Count(); ++i)
+        if (!IsEmptyRect(FGif->Images(i)))
+            return;
+    RaiseError(QStringLiteral("The GIF file \"%1\" has no frame with a visible picture").arg(FConvertFlag.FInputFile));
+}
+
+void TGif2Video::ConvertToVideo()
+{
+    LogOut("");
+    LogOut("Start convert file to video: " + FConvertFlag.FInputFile);
+    CreateOutputFolder(ExtractFilePath(FConvertFlag.FOutputFile));
+    CreateGifObj();
+    InitGifBackup();
+    CalSubFrameNums();
+    FCurrent = -1;
+    RequireFrames();
+    // Repeating animations revisit frames: keep them decoded, within budget.
+    FUseCache = VideoFrameCount() > FTotalFrames;
+    if (FConvertFlag.FKeepOrigSize)
+        SetOutputSize(FGif->Width(), FGif->Height());
+    else
+        SetOutputSize(FConvertFlag.FVideoConfig.Width, FConvertFlag.FVideoConfig.Height);
+    EncodeAndMerge(true);
+}
+
+void TGif2Video::ConvertToImageSerial()
+{
+    LogOut("");
+    LogOut("Start extract image serial: " + FConvertFlag.FInputFile);
+    CreateOutputFolder(FConvertFlag.FOutputFile);
+    const QString ext = ImageExtension(FConvertFlag.FImageFormat);
+    CreateGifObj();
+    InitGifBackup();
+    RequireFrames();
+    const int count = FGif->Count();
+    const int digits = DecimalDigits(count);
+    for (int i = 0; i < count; ++i) {
+        if (IsEmptyRect(FGif->Images(i)))
+            continue;
+        const QString fileName =
+            FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
+        SaveSubImageFile(FBackup, FBackupMask, i, fileName);
+        LogOut(QString::asprintf("SaveSubImageFile over: Index %d", i));
+        PostProgressMessage(static_cast<int>(RoundHalfEven((i + 1) * 100.0 / count)));
+    }
+    PostSuccessMessage();
+}
+
+void TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName)
+{
+    TGIFSubImage& sub = FGif->Images(index);
+    DecodeOnMainThread(sub);
+    QImage copy = MakeCopySubBitmap(sub, false);
+    std::unique_ptr<TByteMask> subMask = FThread ? FThread->CallSynMakeCopySubMask(&sub) : MakeCopySubMask(sub);
+    QImage previous;
+    TByteMask previousMask;
+    if (sub.DisposalEx() == 3) {
+        previous = CopyBlock24(bmp, sub.BoundsRect());
+        previousMask = CopyBlock1(mask, sub.BoundsRect());
+    }
+    DrawSubImage(bmp, &mask, copy, subMask.get(), sub);
+    copy = QImage();
+    subMask.reset();
+    sub.FreeBitmap();
+
+    const QByteArray stream = EncodeSubImage(bmp, mask);
+    const TGPImageType type = FConvertFlag.FImageFormat;
+    if (FConfigFlag.FOnCustomDraw || (type != gpitBmp && type != gpitPng))
+        GPDrawImageToFile(stream, fileName, bmp.width(), bmp.height(), index);
+    else
+        WriteFileBytes(fileName, stream);
+
+    if (sub.DisposalEx() == 2) {
+        ClearBackup(bmp, mask, sub.BoundsRect());
+    } else if (sub.DisposalEx() == 3) {
+        BmpBitBlt24(bmp, sub.Left(), sub.Top(), previous);
+        BmpBitBlt1(mask, sub.Left(), sub.Top(), previousMask);
+    }
+}
+
+QByteArray TGif2Video::EncodeSubImage(const QImage& bmp, const TByteMask& mask) const
+{
+    if (FConvertFlag.FImageFormat == gpitPng)
+        return Bitmap2Png3(bmp, mask);
+    return EncodeImage(bmp.convertToFormat(QImage::Format_RGB888), "bmp");
+}
+
+void TGif2Video::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index)
+{
+    QImage image;
+    if (FConvertFlag.FImageFormat == gpitPng) {
+        // The PNG goes through a temporary file, as the saver reads pictures from files.
+        const QString temp = FConfigFlag.FTempDir + CreateNewGUID() + ".png";
+        WriteFileBytes(temp, stream);
+        image = LoadGPImage(temp);
+        QFile::remove(temp);
+    } else {
+        image.loadFromData(stream);
+    }
+    QImage canvas(w, h, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QRect(0, 0, w, h), image);
+        if (FConfigFlag.FOnCustomDraw)
+            FConfigFlag.FOnCustomDraw(&painter, w, h, index, FGif->Count());
+    }
+    SaveGPImage(canvas, fileName, FConvertFlag.FImageFormat, FConvertFlag.FImageQuality);
+}
+
+QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)
+{
+    // The decoder's frames are RGB32 already; the copy shares them until written.
+    return subImage.Bitmap();
+}
+
+std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage)
+{
+    subImage.Bitmap();
+    const TByteMask* mask = subImage.Transparent() ? subImage.Mask() : nullptr;
+    return mask ? std::make_unique<TByteMask>(*mask) : nullptr;
+}
+
+void DrawSubImage(QImage& bmp, TByteMask* mask, const QImage& subBmp, const TByteMask* subMask,
+                  const TGIFSubImage& subImage)
+{
+    if (!subMask) {
+        BmpBitBlt24(bmp, subImage.Left(), subImage.Top(), subBmp);
+        if (mask)
+            mask->Fill(0);
+        return;
+    }
+    TransparentBltBmp24(bmp, subImage.Left(), subImage.Top(), subBmp, *subMask);
+    if (mask)
+        BmpBitBlt1And(*mask, subImage.Left(), subImage.Top(), *subMask);
+}
+
+int FindPriorFullImage(TGIFImage& gif, int index)
+{
+    const auto coversScreen = [&gif](TGIFSubImage& sub) {
+        return sub.Left() == 0 && sub.Top() == 0 && sub.Width() == gif.Width() && sub.Height() == gif.Height();
+    };
+    for (int k = std::min(index, gif.Count() - 1); k >= 1; --k) {
+        TGIFSubImage& sub = gif.Images(k);
+        if (!coversScreen(sub))
+            continue;
+        TGIFSubImage& prior = gif.Images(k - 1);
+        if (!sub.Transparent() || (coversScreen(prior) && prior.DisposalEx() == 2))
+            return k;
+    }
+    return 0;
+}
+
+QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)
+{
+    const QRgb back = ColorToRgb(backColor);
+    QImage bmp(gif.Width(), gif.Height(), QImage::Format_RGB32);
+    bmp.fill(back);
+    if (gif.Count() == 0)
+        return bmp;
+    index = std::clamp(index, 0, gif.Count() - 1);
+    for (int i = FindPriorFullImage(gif, index); i <= index; ++i) {
+        TGIFSubImage& sub = gif.Images(i);
+        if (IsEmptyRect(sub))
+            continue;
+        const bool restorePrevious = i < index && sub.DisposalEx() == 3;
+        const QImage previous = restorePrevious ? CopyBlock24(bmp, sub.BoundsRect()) : QImage();
+        const QImage pixels = MakeCopySubBitmap(sub, true);
+        const std::unique_ptr<TByteMask> mask = MakeCopySubMask(sub);
+        DrawSubImage(bmp, nullptr, pixels, mask.get(), sub);
+        if (i < index && sub.DisposalEx() == 2)
+            ScanLineFillBmpBit24(bmp, sub.BoundsRect(), back);
+        else if (restorePrevious)
+            BmpBitBlt24(bmp, sub.Left(), sub.Top(), previous);
+    }
+    return bmp;
+}

@@ -1,0 +1,91 @@
+#include "RasterUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// The part of a w x h block placed at (x, y) that lies inside dest, in dest
+// coordinates; the source offset follows from it.
+QRect ClipBlock(const QRect& destBounds, int x, int y, int w, int h)
+{
+    return QRect(x, y, w, h).intersected(destBounds);
+}
+
+QRgb* RowOf(QImage& image, int y)
+{
+    return reinterpret_cast<QRgb*>(image.scanLine(y));
+}
+
+const QRgb* RowOf(const QImage& image, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+} // namespace
+
+QRgb ColorToRgb(std::uint32_t color)
+{
+    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void ScanLineFillBmpBit24(QImage& bmp, const QRect& rect, QRgb color)
+{
+    const QRect r = rect.intersected(bmp.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(RowOf(bmp, y) + r.left(), r.width(), color | 0xFF000000u);
+}
+
+void ScanLineFillBmpBit1(TByteMask& mask, const QRect& rect, std::uint8_t value)
+{
+    mask.Fill(rect, value);
+}
+
+void BmpBitBlt24(QImage& dest, int x, int y, const QImage& src)
+{
+    const QRect r = ClipBlock(dest.rect(), x, y, src.width(), src.height());
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memcpy(RowOf(dest, row) + r.left(), RowOf(src, row - y) + (r.left() - x),
+                    static_cast<size_t>(r.width()) * sizeof(QRgb));
+}
+
+void TransparentBltBmp24(QImage& dest, int x, int y, const QImage& src, const TByteMask& mask)
+{
+    const QRect r = ClipBlock(dest.rect(), x, y, src.width(), src.height());
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        QRgb* out = RowOf(dest, row) + r.left();
+        const QRgb* in = RowOf(src, row - y) + (r.left() - x);
+        const std::uint8_t* m = mask.Row(row - y) + (r.left() - x);
+        for (int i = 0; i < r.width(); ++i)
+            if (!m[i])
+                out[i] = in[i];
+    }
+}
+
+void BmpBitBlt1And(TByteMask& dest, int x, int y, const TByteMask& src)
+{
+    const QRect r = ClipBlock(QRect(0, 0, dest.Width(), dest.Height()), x, y, src.Width(), src.Height());
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        std::uint8_t* out = dest.Row(row) + r.left();
+        const std::uint8_t* in = src.Row(row - y) + (r.left() - x);
+        for (int i = 0; i < r.width(); ++i)
+            out[i] &= in[i];
+    }
+}
+
+void BmpBitBlt1(TByteMask& dest, int x, int y, const TByteMask& src)
+{
+    const QRect r = ClipBlock(QRect(0, 0, dest.Width(), dest.Height()), x, y, src.Width(), src.Height());
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memcpy(dest.Row(row) + r.left(), src.Row(row - y) + (r.left() - x), static_cast<size_t>(r.width()));
+}
+
+QImage CopyBlock24(const QImage& src, const QRect& rect)
+{
+    return src.copy(rect);
+}
+
+TByteMask CopyBlock1(const TByteMask& src, const QRect& rect)
+{
+    TByteMask block(rect.width(), rect.height(), 1);
+    BmpBitBlt1(block, -rect.left(), -rect.top(), src);
+    return block;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Scan-line raster routines on RGB32 pictures and byte masks. Every block
+// transfer is clipped to the destination.
+#include "ByteMask.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+
+// 0x00BBGGRR colour to an opaque QRgb.
+QRgb ColorToRgb(std::uint32_t color);
+
+void ScanLineFillBmpBit24(QImage& bmp, const QRect& rect, QRgb color);
+void ScanLineFillBmpBit1(TByteMask& mask, const QRect& rect, std::uint8_t value);
+// Copies src (whole) to (x, y) of dest.
+void BmpBitBlt24(QImage& dest, int x, int y, const QImage& src);
+// The same, only where mask is 0 (mask has src's size).
+void TransparentBltBmp24(QImage& dest, int x, int y, const QImage& src, const TByteMask& mask);
+// dest := dest AND src inside the block at (x, y).
+void BmpBitBlt1And(TByteMask& dest, int x, int y, const TByteMask& src);
+// Copies the block rect of src into a new picture / mask of rect's size.
+QImage CopyBlock24(const QImage& src, const QRect& rect);
+TByteMask CopyBlock1(const TByteMask& src, const QRect& rect);
+void BmpBitBlt1(TByteMask& dest, int x, int y, const TByteMask& src);
