@@ -280,6 +280,12 @@ void TGif2Video::ConvertToVideo()
     LogOut("");
     LogOut("Start convert file to video: " + FConvertFlag.FInputFile);
     CreateOutputFolder(ExtractFilePath(FConvertFlag.FOutputFile));
+    PrepareVideo();
+    EncodeAndMerge(true);
+}
+
+void TGif2Video::PrepareVideo()
+{
     CreateGifObj();
     InitGifBackup();
     CalSubFrameNums();
@@ -291,7 +297,6 @@ void TGif2Video::ConvertToVideo()
         SetOutputSize(FGif->Width(), FGif->Height());
     else
         SetOutputSize(FConvertFlag.FVideoConfig.Width, FConvertFlag.FVideoConfig.Height);
-    EncodeAndMerge(true);
 }
 
 void TGif2Video::ConvertToImageSerial()

@@ -25,6 +25,10 @@ public:
     void ConvertToImageSerial() override;
     void ConvertToVideo() override;
 
+    // Loads the GIF, times its frames and fixes the picture size: everything
+    // before the encoder starts.
+    void PrepareVideo();
+
     // Frame timing; public so the timing rules can be checked on their own.
     void CalSubFrameNums();
     int FindSubImageIndex(int n) const;

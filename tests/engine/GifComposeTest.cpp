@@ -1,0 +1,267 @@
+// Composition of GIF frames (transparency, disposal, coverage mask), the frame
+// timing rules, the preview and GIF videos end to end.
+#include "EngineHarness.h"
+#include "GIFImage.h"
+#include "GifWriter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// Palette indices used by the fixtures.
+enum : std::uint8_t { RED = 0, GREEN = 1, BLUE = 2, WHITE = 3, CLEAR = 4 };
+const std::vector<std::uint32_t> PALETTE = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000};
+const QRgb BACKGROUND = qRgb(0xFF, 0xFF, 0xFF);  // the GIF's background index is WHITE
+
+TGifFrameSpec Solid(const QRect& rect, std::uint8_t index, int disposal = 0, int delay = 10)
+{
+    TGifFrameSpec frame;
+    frame.rect = rect;
+    frame.disposal = disposal;
+    frame.delay = delay;
+    frame.pixels.assign(static_cast<size_t>(rect.width() * rect.height()), index);
+    return frame;
+}
+
+// A frame whose left column is `index` and the rest transparent.
+TGifFrameSpec LeftColumn(const QRect& rect, std::uint8_t index, int disposal = 0)
+{
+    TGifFrameSpec frame = Solid(rect, CLEAR, disposal);
+    frame.transparent = CLEAR;
+    for (int y = 0; y < rect.height(); ++y)
+        frame.pixels[static_cast<size_t>(y * rect.width())] = index;
+    return frame;
+}
+
+class GifComposeTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir Dir;
+
+    QString WriteGif(int w, int h, const std::vector<TGifFrameSpec>& frames, const QString& name = "t.gif")
+    {
+        TGifWriter writer(w, h);
+        writer.SetGlobalPalette(PALETTE);
+        writer.SetBackgroundIndex(WHITE);
+        for (const TGifFrameSpec& f : frames)
+            writer.AddFrame(f);
+        const QString path = Dir.filePath(name);
+        EXPECT_TRUE(writer.Save(path));
+        return path;
+    }
+
+    std::unique_ptr<TGif2Video> Composer(const QString& gif, int fps = 25, double speed = 1.0)
+    {
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+        job.FVideoConfig.FrameRate = fps;
+        job.FSpeed = speed;
+        auto composer = std::make_unique<TGif2Video>(job, MakeRunFlags(nullptr, Dir.path()));
+        composer->CreateGifObj();
+        composer->InitGifBackup();
+        composer->CalSubFrameNums();
+        return composer;
+    }
+
+    static QRgb Pixel(const TGif2Video& c, int x, int y) { return c.Backup().pixel(x, y) | 0xFF000000u; }
+};
+
+TEST_F(GifComposeTest, RestoreToBackgroundShowsFrameThenClears)
+{
+    const QString gif = WriteGif(4, 4, {Solid({0, 0, 4, 4}, RED), Solid({0, 0, 2, 2}, GREEN, 2),
+                                        LeftColumn({3, 0, 1, 4}, BLUE)});
+    auto c = Composer(gif);
+    c->DrawNextSubImage();
+    c->DrawNextSubImage();
+    EXPECT_EQ(Pixel(*c, 0, 0), qRgb(0, 255, 0)) << "the frame shows in its own picture";
+    c->DrawNextSubImage();
+    EXPECT_EQ(Pixel(*c, 0, 0), BACKGROUND);
+    EXPECT_EQ(Pixel(*c, 2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(c->BackupMask().At(0, 0), 1) << "cleared area is background again";
+    EXPECT_EQ(c->BackupMask().At(2, 2), 0);
+}
+
+TEST_F(GifComposeTest, RestoreToPreviousPutsBackWhatWasThere)
+{
+    const QString gif = WriteGif(4, 4, {LeftColumn({0, 0, 4, 4}, RED), Solid({1, 0, 2, 2}, GREEN, 3),
+                                        LeftColumn({3, 3, 1, 1}, BLUE)});
+    auto c = Composer(gif);
+    c->DrawNextSubImage();
+    c->DrawNextSubImage();
+    EXPECT_EQ(Pixel(*c, 1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(c->BackupMask().At(3, 3), 0) << "an opaque frame covers the whole mask";
+    c->DrawNextSubImage();
+    EXPECT_EQ(Pixel(*c, 1, 0), BACKGROUND);
+    EXPECT_EQ(Pixel(*c, 0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(c->BackupMask().At(1, 0), 1) << "the mask is restored with the pixels";
+    EXPECT_EQ(c->BackupMask().At(0, 0), 0);
+    EXPECT_EQ(Pixel(*c, 3, 3), qRgb(0, 0, 255));
+}
+
+TEST_F(GifComposeTest, CoverageMaskFollowsTransparency)
+{
+    const QString gif = WriteGif(4, 4, {LeftColumn({0, 0, 4, 4}, RED), Solid({2, 2, 1, 1}, GREEN)});
+    auto c = Composer(gif);
+    c->DrawNextSubImage();
+    EXPECT_EQ(c->BackupMask().At(0, 1), 0);
+    EXPECT_EQ(c->BackupMask().At(1, 1), 1) << "transparent pixel over background stays background";
+    EXPECT_EQ(Pixel(*c, 1, 1), BACKGROUND);
+    c->DrawNextSubImage();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c->BackupMask().At(x, y), 0) << x << "," << y;
+}
+
+TEST_F(GifComposeTest, CustomBackgroundColourFillsClearedAreas)
+{
+    const QString gif = WriteGif(2, 2, {Solid({0, 0, 1, 1}, RED, 2), Solid({1, 1, 1, 1}, GREEN)});
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+    job.FAutoBkColor = false;
+    job.FBkColor = 0x00336699;  // 0x00BBGGRR
+    TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
+    c.CreateGifObj();
+    c.InitGifBackup();
+    c.DrawNextSubImage();
+    c.DrawNextSubImage();
+    EXPECT_EQ(Pixel(c, 0, 0), qRgb(0x99, 0x66, 0x33));
+    EXPECT_EQ(Pixel(c, 0, 1), qRgb(0x99, 0x66, 0x33));
+}
+
+struct TimingCase
+{
+    const char* Name;
+    std::vector<int> Delays;  // -1: a frame with an empty rectangle
+    int Fps;
+    double Speed;
+    int LoopTimes;
+    std::int64_t Duration;
+    std::vector<int> FrameNums;
+    int VideoFrames;
+};
+
+TEST_F(GifComposeTest, TimingTable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<int> tenth(3, 10);
+    const TimingCase cases[] = {
+        {"delay 10 at 25 fps rounds 2.5 to 2", tenth, 25, 1.0, 0, 0, {2, 2, 2}, 6},
+        {"delay 10 at 30 fps", tenth, 30, 1.0, 0, 0, {3, 3, 3}, 9},
+        {"speed 2 at 30 fps rounds 1.5 to 2", tenth, 30, 2.0, 0, 0, {2, 2, 2}, 6},
+        {"speed 0.5 at 30 fps", tenth, 30, 0.5, 0, 0, {6, 6, 6}, 18},
+        {"speed 0 is 1", tenth, 30, 0.0, 0, 0, {3, 3, 3}, 9},
+        {"negative speed is 1", tenth, 30, -2.0, 0, 0, {3, 3, 3}, 9},
+        {"not-a-number speed is 1", tenth, 30, nan, 0, 0, {3, 3, 3}, 9},
+        {"delays 0 and 1 count as 10", {0, 1, 4}, 25, 1.0, 0, 0, {2, 2, 1}, 5},
+        {"tiny share still gets a frame", {2}, 10, 1.0, 0, 0, {1}, 1},
+        {"replay twice", tenth, 25, 1.0, 2, 0, {2, 2, 2}, 18},
+        {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, {1, 1, 1}, 75},
+        {"empty rectangle gets no frames", {10, -1, 10}, 25, 1.0, 0, 0, {2, 0, 2}, 4},
+    };
+    for (const TimingCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        std::vector<TGifFrameSpec> frames;
+        for (const int d : t.Delays)
+            frames.push_back(d < 0 ? Solid({0, 0, 0, 0}, RED) : Solid({0, 0, 2, 2}, RED, 0, d));
+        const QString gif = WriteGif(2, 2, frames);
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+        job.FVideoConfig.FrameRate = t.Fps;
+        job.FSpeed = t.Speed;
+        job.FLoopTimes = t.LoopTimes;
+        job.FLoopDuration = t.Duration;
+        TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
+        c.PrepareVideo();
+        EXPECT_EQ(c.FrameNums(), t.FrameNums);
+        EXPECT_EQ(c.VideoFrameCount(), t.VideoFrames);
+    }
+}
+
+TEST_F(GifComposeTest, RepeatRestartsTheComposition)
+{
+    const QString gif = WriteGif(2, 2, {Solid({0, 0, 2, 2}, RED), Solid({0, 0, 1, 1}, GREEN)});
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+    job.FLoopTimes = 2;
+    TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
+    c.PrepareVideo();
+    ASSERT_EQ(c.TotalFrames(), 4);
+    ASSERT_EQ(c.VideoFrameCount(), 12);
+    QImage dc;
+    EXPECT_EQ(c.FFDrawFrame(dc, 4), 0);
+    EXPECT_EQ(c.Current(), 1);
+    EXPECT_EQ(c.FindSubImageIndex(5), 0);
+    EXPECT_EQ(c.FFDrawFrame(dc, 5), 0);
+    EXPECT_EQ(c.Current(), 0);
+    EXPECT_EQ(dc.pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
+    EXPECT_EQ(dc.size(), QSize(4, 4)) << "stretched to multiples of 4";
+    EXPECT_EQ(c.FFDrawFrame(dc, 13), -1);
+}
+
+TEST_F(GifComposeTest, FindPriorFullImage)
+{
+    std::vector<TGifFrameSpec> frames = {Solid({0, 0, 1, 1}, RED), Solid({0, 0, 1, 1}, GREEN),
+                                         Solid({0, 0, 4, 4}, BLUE, 2), LeftColumn({0, 0, 4, 4}, RED),
+                                         Solid({1, 1, 1, 1}, GREEN), Solid({0, 0, 4, 4}, WHITE),
+                                         Solid({0, 0, 2, 2}, RED), LeftColumn({0, 0, 4, 4}, GREEN)};
+    const QString gif = WriteGif(4, 4, frames);
+    TGIFImage image;
+    image.LoadFromFile(gif);
+    const int expected[] = {0, 0, 2, 3, 3, 5, 5, 5};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(FindPriorFullImage(image, i), expected[i]) << "index " << i;
+}
+
+TEST_F(GifComposeTest, PreviewMatchesTheComposition)
+{
+    const QString gif = WriteGif(4, 4, {Solid({0, 0, 1, 1}, RED), Solid({1, 0, 1, 1}, GREEN, 3),
+                                        Solid({2, 0, 1, 1}, BLUE, 2), Solid({3, 0, 1, 1}, RED)});
+    TGIFImage image;
+    image.LoadFromFile(gif);
+    const QImage preview = MakeSubImagePreviewBmp(image, 3, 0x00000000);
+    EXPECT_EQ(preview.pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
+    EXPECT_EQ(preview.pixel(1, 0) | 0xFF000000u, qRgb(0, 0, 0)) << "restored to before the frame";
+    EXPECT_EQ(preview.pixel(2, 0) | 0xFF000000u, qRgb(0, 0, 0)) << "restored to background";
+    EXPECT_EQ(preview.pixel(3, 0) | 0xFF000000u, qRgb(255, 0, 0));
+    const QImage frame1 = MakeSubImagePreviewBmp(image, 1, 0x00000000);
+    EXPECT_EQ(frame1.pixel(1, 0) | 0xFF000000u, qRgb(0, 255, 0)) << "a frame shows in its own picture";
+}
+
+TEST_F(GifComposeTest, GifWithoutVisibleFramesFailsClearly)
+{
+    const QString gif = WriteGif(4, 4, {Solid({0, 0, 0, 0}, RED), Solid({0, 0, 0, 0}, RED)});
+    TMessageRecorder recorder;
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("empty.mp4"));
+    std::vector<const TConvertFlagV*> jobs{&job};
+    TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+    ASSERT_TRUE(RunToEnd(thread));
+    const auto errors = recorder.Of(WM_CONVERT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Text.contains(gif));
+    EXPECT_TRUE(recorder.Of(WM_CONVERT_SUCCESS).empty());
+}
+
+TEST_F(GifComposeTest, GifVideosEndToEnd)
+{
+    std::vector<TGifFrameSpec> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(Solid({i % 5 * 20, 0, 50, 99}, static_cast<std::uint8_t>(i % 3), i % 3));
+    const QString gif = WriteGif(150, 99, frames, "anim.gif");
+    struct { const char* Name; TVideoFormat Format; int Fps; int Frames; } cases[] = {
+        {"anim.mp4", 9, 25, 20}, {"anim.avi", 4, 30, 30}, {"anim.mkv", 7, 25, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageRecorder recorder;
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath(c.Name), c.Format);
+        job.FVideoConfig.FrameRate = c.Fps;
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+        ASSERT_TRUE(RunToEnd(thread));
+        ASSERT_EQ(recorder.Summary(), "S0 F1/0");
+        const TMediaInfo info = ProbeMedia(job.FOutputFile);
+        EXPECT_EQ(info.VideoFrames, c.Frames);
+        EXPECT_EQ(QSize(info.Width, info.Height), QSize(152, 100));
+    }
+}
+} // namespace
