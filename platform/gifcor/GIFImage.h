@@ -1,8 +1,11 @@
 #pragma once
-// GIF decoder on giflib. Loading reads the whole file once and keeps it
-// compact; a frame's pixels are decoded when first asked for and can be
-// released again, so memory stays near the file's size however many frames
-// there are.
+// GIF decoder on giflib. Loading reads the whole file once, checks its
+// structure and remembers where each frame's data lies; the file stays open
+// and a frame's pixels are decoded from it when first asked for and can be
+// released again, so memory stays small however many frames there are.
+//
+// One image is used by one thread at a time; Bitmap() and Mask() may be
+// called on another thread than the one that loaded the file.
 #include "ByteMask.h"
 
 #include <QImage>
@@ -34,7 +37,10 @@ public:
     bool Interlaced() const { return FInterlaced; }
 
     // The decoded frame, Width x Height, Format_RGB32 (transparent pixels are
-    // black). The first call decodes the frame and its mask.
+    // black; indices beyond the colour table read black; a frame without any
+    // colour table is shown in a grey ramp). The first call decodes the frame
+    // and its mask and raises EVexoError naming the file and the frame when
+    // its data is damaged. A frame of Width or Height 0 gives a null image.
     const QImage& Bitmap();
     // The transparency mask (1 = transparent), nullptr without transparency.
     const TByteMask* Mask();
@@ -65,10 +71,14 @@ public:
     TGIFImage(const TGIFImage&) = delete;
     TGIFImage& operator=(const TGIFImage&) = delete;
 
-    // Raises EVexoError naming the file and the fault (not a GIF, no frames,
-    // impossible size, bad data). A file cut short keeps the frames before
-    // the fault; Truncated() then tells so.
-    void LoadFromFile(const QString& fileName);
+    // Raises EVexoError naming the file and the fault (cannot be read, empty,
+    // not a GIF, no frames, impossible or too large size, damaged data). A
+    // file cut short, or trailing off into data that is no GIF block, keeps
+    // the frames complete before the fault; Truncated() then tells so.
+    // verifyPixels also decodes every frame's LZW data once (into one row,
+    // without keeping it), so damaged pixel data is refused here instead of
+    // when the frame is first decoded; it costs about one decode of the file.
+    void LoadFromFile(const QString& fileName, bool verifyPixels = false);
 
     int Width() const { return FWidth; }    // logical screen
     int Height() const { return FHeight; }
