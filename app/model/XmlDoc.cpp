@@ -1,0 +1,151 @@
+#include "XmlDoc.h"
+
+#include "EngineError.h"
+
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+void AppendStartElement(QDomDocument& doc, QDomNode& current, const QXmlStreamReader& reader)
+{
+    QDomElement element = doc.createElement(reader.qualifiedName().toString());
+    for (const QXmlStreamAttribute& attribute : reader.attributes())
+        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    current.appendChild(element);
+    current = element;
+}
+
+void AppendCharacters(QDomDocument& doc, QDomNode& current, const QXmlStreamReader& reader)
+{
+    if (!current.isElement())
+        return;  // blanks between top-level nodes
+    const QString text = reader.text().toString();
+    if (reader.isCDATA())
+        current.appendChild(doc.createCDATASection(text));
+    else
+        current.appendChild(doc.createTextNode(text));
+}
+
+void WriteElement(QXmlStreamWriter& writer, const QDomElement& element)
+{
+    writer.writeStartElement(element.tagName());
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList names;
+    for (int i = 0; i < attributes.count(); ++i)
+        names << attributes.item(i).nodeName();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names)
+        writer.writeAttribute(name, element.attribute(name));
+    if (element.firstChildElement().isNull()) {
+        const QString text = element.text();
+        if (!text.isEmpty())
+            writer.writeCharacters(text);
+    } else {
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            WriteElement(writer, child);
+    }
+    writer.writeEndElement();
+}
+
+QByteArray Utf16LEWithBom(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+void WriteFileReplacing(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        RaiseError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* errorText)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QDomNode current = doc;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            AppendStartElement(doc, current, reader);
+            break;
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            AppendCharacters(doc, current, reader);
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            current.appendChild(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                                reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;  // declaration, comments, DTD
+        }
+    }
+    if (reader.hasError()) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 (line %2, column %3)")
+                             .arg(reader.errorString())
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber());
+        return false;
+    }
+    if (doc.documentElement().isNull()) {
+        if (errorText)
+            *errorText = QStringLiteral("no root element");
+        return false;
+    }
+    return true;
+}
+
+bool XmlDocumentText(const QDomDocument& doc, QString& text)
+{
+    QStringList parts;
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isProcessingInstruction()) {
+            const QDomProcessingInstruction instruction = node.toProcessingInstruction();
+            parts << QStringLiteral("<?%1 %2?>").arg(instruction.target(), instruction.data());
+        } else if (node.isElement()) {
+            QString elementText;
+            QXmlStreamWriter writer(&elementText);
+            writer.setAutoFormatting(true);
+            writer.setAutoFormattingIndent(2);
+            WriteElement(writer, node.toElement());
+            if (writer.hasError())
+                return false;
+            parts << elementText.trimmed();
+        }
+    }
+    text = parts.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return true;
+}
+
+bool IsWellFormedXml(const QByteArray& bytes)
+{
+    QDomDocument check;
+    return !bytes.isEmpty() && ParseXmlDocument(bytes, check);
+}
+
+bool SaveXmlDocument(const QDomDocument& doc, const QString& fileName, bool silent)
+{
+    QString text;
+    const QByteArray bytes = XmlDocumentText(doc, text) ? Utf16LEWithBom(text) : QByteArray();
+    if (!IsWellFormedXml(bytes)) {
+        if (!silent)
+            RaiseError(QStringLiteral("error occurs when save xml file."));
+        return false;
+    }
+    WriteFileReplacing(fileName, bytes);
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The process-wide program objects: the services object and the program log
+// that every part of the program (and the engine) writes through.
+#include <QString>
+
+class TApp;
+class TLog;
+
+// The services object; nullptr outside its lifetime.
+TApp* App();
+
+// The program log; nullptr before the services start and after they stop.
+TLog* ProgramLog();
+// One line into the program log; dropped when there is no log.
+void WriteLog(const QString& text);

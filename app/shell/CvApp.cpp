@@ -1,0 +1,174 @@
+#include "CvApp.h"
+
+#include "AppFolders.h"
+#include "BasUtils.h"
+#include "CvConfig.h"
+#include "Language.h"
+#include "Log.h"
+#include "ProductSettings.h"
+#include "SystemInfo.h"
+#include "UIApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<TApp*> GApp = nullptr;
+// Written on the main thread at start and stop; read by every writer thread.
+std::atomic<TLog*> GLog = nullptr;
+
+constexpr qint64 MAX_LOG_SIZE = 10485760;
+
+// "Log12.txt" -> 12; names whose tail is not a number count as 0.
+int LogFileNumber(const QString& fileName)
+{
+    bool ok = false;
+    const int number = QFileInfo(fileName).completeBaseName().mid(3).toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+QString ProductText(const char* setting)
+{
+    return QString::fromUtf8(setting);
+}
+
+} // namespace
+
+TApp* App()
+{
+    return GApp.load();
+}
+
+TLog* ProgramLog()
+{
+    return GLog.load();
+}
+
+void WriteLog(const QString& text)
+{
+    if (TLog* log = GLog.load())
+        log->LogTimeMsg(text);
+}
+
+TApp::TApp(const QString& exeDir)
+    : FExeDir(exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : exeDir),
+      FTempDir(AppDataDir() + QStringLiteral("Temp/")),
+      FUIApp(std::make_unique<TUIApp>(SkinDir()))
+{
+    TApp* none = nullptr;
+    GApp.compare_exchange_strong(none, this);
+}
+
+TApp::~TApp()
+{
+    if (FStarted)
+        StopServices();
+    TApp* self = this;
+    GApp.compare_exchange_strong(self, nullptr);
+}
+
+void TApp::StartServices()
+{
+    if (FStarted)
+        return;
+    const QString logFile = ChooseLogFile(AppDataDir());
+    const bool newFile = !QFileInfo::exists(logFile);
+    FLog = std::make_unique<TLog>(logFile, QStringLiteral("MX_Vexo_Log"));
+    GLog.store(FLog.get());
+    if (newFile)
+        WriteSystemHeader();
+    WriteLog(Title());
+    WriteLog(QStringLiteral("Start program"));
+
+    SetLanguage(std::make_unique<TLanguage>(FExeDir));
+    Language()->Load(QStringLiteral("English"));
+
+    // Creating the temporary folder creates the data folder with it. Nothing
+    // is reported when that fails: the conversions that need it will say so.
+    if (!QFileInfo::exists(FTempDir))
+        ForceDirectories(FTempDir);
+    FStarted = true;
+    WriteLog(QStringLiteral("not Debug Version"));
+}
+
+void TApp::StopServices()
+{
+    SetLanguage(nullptr);
+    WriteLog(QStringLiteral("over"));
+    GLog.store(nullptr);
+    FLog.reset();
+    FStarted = false;
+}
+
+void TApp::WriteSystemHeader() const
+{
+    const QSize screen = PrimaryScreenSize();
+    WriteLog(QStringLiteral("OS: ") + OSDescription());
+    WriteLog(QStringLiteral("Language: $%1")
+                 .arg(QString::number(WindowsLanguageId(QLocale::system()), 16).toUpper()));
+    WriteLog(QStringLiteral("Screen size: %1 x %2").arg(screen.width()).arg(screen.height()));
+    WriteLog(QStringLiteral("Screen DPI: %1").arg(PrimaryScreenDPI()));
+    WriteLog(Title() + QLatin1Char(' ') + ProductVersion());
+    WriteLog(QStringLiteral("==============="));
+}
+
+QString TApp::ChooseLogFile(const QString& dir)
+{
+    const QStringList names = QDir(dir).entryList({QStringLiteral("Log*.txt")}, QDir::Files | QDir::CaseSensitive,
+                                                  QDir::Name);
+    if (names.isEmpty())
+        return dir + QStringLiteral("Log.txt");
+    QString latest = names.first();
+    int latestNumber = LogFileNumber(latest);
+    for (const QString& name : names) {
+        const int number = LogFileNumber(name);
+        if (number > latestNumber) {
+            latest = name;
+            latestNumber = number;
+        }
+    }
+    if (QFileInfo(dir + latest).size() <= MAX_LOG_SIZE)
+        return dir + latest;
+    return dir + QStringLiteral("Log%1.txt").arg(static_cast<qint64>(latestNumber) + 1);
+}
+
+QString TApp::AppDataDir() const
+{
+    return ::AppDataDir();
+}
+
+QString TApp::SkinDir() const
+{
+    return FExeDir + QStringLiteral("Skin/") + ProductText(product::SkinFolder) + QLatin1Char('/');
+}
+
+QString TApp::Title() const
+{
+    return ProductText(product::MakerWord) + QLatin1Char(' ') + ProductText(product::ProductName);
+}
+
+QString TApp::ProductVersion() const
+{
+    return ProductText(product::Version);
+}
+
+QString TApp::SupportLink() const
+{
+    const TCvConfig* config = CvConfig();
+    return ProductText(config && config->UseAlternativeLinks() ? product::SupportLinkAlt : product::SupportLink);
+}
+
+QString TApp::TutorialLink() const
+{
+    const TCvConfig* config = CvConfig();
+    return ProductText(config && config->UseAlternativeLinks() ? product::TutorialLinkAlt : product::TutorialLink);
+}
+
+QString TApp::LinkDisplayText(const QString& url)
+{
+    return url.section(QLatin1Char('?'), 0, 0);
+}

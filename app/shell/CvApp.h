@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide services object: the program's folders, title, version
+// and web addresses, and the program log with its header. It is created
+// before every other program object and destroyed after them; App() reaches it.
+#include "App.h"
+
+#include <QString>
+
+#include <memory>
+
+class TLog;
+class TUIApp;
+
+class TApp
+{
+public:
+    // exeDir: the program folder ending with "/"; empty means the folder of
+    // the running executable.
+    explicit TApp(const QString& exeDir = QString());
+    ~TApp();
+    TApp(const TApp&) = delete;
+    TApp& operator=(const TApp&) = delete;
+
+    // Opens the log (with the system header on a new file), writes the start
+    // lines, loads the language "English" and creates the temporary folder.
+    void StartServices();
+    // Frees the language, writes "over" and closes the log; later log lines
+    // are dropped.
+    void StopServices();
+    bool Started() const { return FStarted; }
+
+    // The log file to write in dir: the highest-numbered "Log*.txt" while it is
+    // at most 10 MiB, else the next number.
+    static QString ChooseLogFile(const QString& dir);
+
+    const QString& ExeDir() const { return FExeDir; }
+    const QString& TempDir() const { return FTempDir; }
+    QString AppDataDir() const;
+    QString SkinDir() const;
+    QString Title() const;
+    QString ProductVersion() const;
+    // The alternative addresses are used when the configuration asks for them.
+    QString SupportLink() const;
+    QString TutorialLink() const;
+    // An address without its query, for showing.
+    static QString LinkDisplayText(const QString& url);
+
+    TUIApp& UIApp() { return *FUIApp; }
+
+private:
+    void WriteSystemHeader() const;
+
+    QString FExeDir;
+    QString FTempDir;
+    bool FStarted = false;
+    std::unique_ptr<TLog> FLog;
+    std::unique_ptr<TUIApp> FUIApp;
+};

@@ -1,0 +1,70 @@
+#include "Language.h"
+
+#include "MessageBox.h"
+#include "XmlDoc.h"
+
+#include <QFile>
+
+namespace {
+std::unique_ptr<TLanguage>& LanguageInstance()
+{
+    static std::unique_ptr<TLanguage> instance;
+    return instance;
+}
+} // namespace
+
+TLanguage::TLanguage(const QString& exeDir) : FExeDir(exeDir)
+{
+}
+
+bool TLanguage::Load(const QString& name)
+{
+    FTried = true;
+    const QString path = FExeDir + QStringLiteral("Languages/") + name + QStringLiteral(".xml");
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    FDoc = std::make_unique<QDomDocument>();
+    if (!file.open(QIODevice::ReadOnly) || !ParseXmlDocument(file.readAll(), *FDoc)) {
+        MessageBoxes().ShowMessage(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
+                                   TMsgIcon::Error);
+        FFailed = true;
+        return false;
+    }
+    FFailed = false;
+    FId = FDoc->documentElement().attribute(QStringLiteral("Id"));
+    FFileName = path;
+    FName = name;
+    return true;
+}
+
+bool TLanguage::IsLoaded()
+{
+    if (!FTried)
+        Load(FName);
+    return FDoc && !FFailed;
+}
+
+QString TLanguage::Translate(const QString& key)
+{
+    if (!IsLoaded())
+        return {};
+    // Only the root's own children are entries; names compare case-sensitively.
+    return FDoc->documentElement().firstChildElement(key).text();
+}
+
+TLanguage* Language()
+{
+    return LanguageInstance().get();
+}
+
+void SetLanguage(std::unique_ptr<TLanguage> language)
+{
+    LanguageInstance() = std::move(language);
+}
+
+QString Translate(const QString& key)
+{
+    TLanguage* language = Language();
+    return language ? language->Translate(key) : QString();
+}
