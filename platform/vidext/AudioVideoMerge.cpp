@@ -527,6 +527,10 @@ private:
         FFrameSize = FEncoder->frame_size > 0 ? FEncoder->frame_size : 1024;
         FFifo.reset(Checked(av_audio_fifo_alloc(FEncoder->sample_fmt, FEncoder->ch_layout.nb_channels, FFrameSize),
                             stage, FOutputFile));
+        // Containers that cannot start a stream before zero would shift every
+        // stream by the encoder's priming delay; the audio is moved instead,
+        // so the video keeps its timestamps.
+        FAudioShift = (FOutput->oformat->flags & AVFMT_TS_NEGATIVE) ? 0 : FEncoder->initial_padding;
         FAudioEnd = av_rescale_q(FVideo.Duration(), FVideo.Stream()->time_base, FEncoder->time_base);
         Log(QStringLiteral("audio %1, %2 Hz, %3 channel(s), %4 bit/s")
                 .arg(codec->name)
@@ -582,7 +586,7 @@ private:
     {
         const AVRational videoBase = FVideo.Stream()->time_base;
         while (!FVideoDone || !FAudioDone) {
-            const bool videoBehind = av_compare_ts(FVideoPos, videoBase, FSamplesSent, FEncoder->time_base) <= 0;
+            const bool videoBehind = av_compare_ts(FVideoPos, videoBase, AudioPos(), FEncoder->time_base) <= 0;
             if (!FVideoDone && (FAudioDone || videoBehind))
                 CopyVideoPacket();
             else
@@ -591,12 +595,14 @@ private:
         }
     }
 
+    int64_t AudioPos() const { return FSamplesSent + FAudioShift; }
+
     int CurrentPercent() const
     {
         const AVRational videoBase = FVideo.Stream()->time_base;
         int64_t done = FVideoDone ? FVideo.Duration() : FVideoPos;
         if (!FAudioDone)
-            done = std::min(done, av_rescale_q(FSamplesSent, FEncoder->time_base, videoBase));
+            done = std::min(done, av_rescale_q(AudioPos(), FEncoder->time_base, videoBase));
         return int(std::clamp<int64_t>(done * 100 / FVideo.Duration(), 0, 99));
     }
 
@@ -627,6 +633,11 @@ private:
         }
         if (packet->duration <= 0)
             packet->duration = FVideo.FrameDuration();
+        // Program streams leave out timestamps of frames that share a packet.
+        if (packet->dts == AV_NOPTS_VALUE && packet->pts == AV_NOPTS_VALUE && FNextVideoDts != AV_NOPTS_VALUE)
+            packet->dts = FNextVideoDts;
+        if (packet->dts != AV_NOPTS_VALUE)
+            FNextVideoDts = packet->dts + packet->duration;
         // The video starts at zero, where the music starts.
         if (packet->pts != AV_NOPTS_VALUE)
             packet->pts -= FVideo.Start();
@@ -645,7 +656,9 @@ private:
     // flushes the encoder once there is no more.
     void EncodeAudioFrame()
     {
-        const int wanted = int(std::clamp<int64_t>(FAudioEnd - FSamplesSent, 0, FFrameSize));
+        // The priming samples a decoder plays first count against the video's length.
+        const int64_t remaining = FAudioEnd - FAudioShift - FSamplesSent;
+        const int wanted = int(std::clamp<int64_t>(remaining, 0, FFrameSize));
         FillFifo(wanted);
         const int count = std::min(wanted, av_audio_fifo_size(FFifo.get()));
         if (count > 0) {
@@ -755,6 +768,10 @@ private:
     void WriteAudioPacket(AVPacket* packet)
     {
         packet->stream_index = FAudioOut->index;
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += FAudioShift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts += FAudioShift;
         av_packet_rescale_ts(packet, FEncoder->time_base, FAudioOut->time_base);
         if (packet->pts != AV_NOPTS_VALUE) {
             if (packet->pts >= FAudioPacketEnd) {
@@ -792,6 +809,8 @@ private:
 
     int FFrameSize = 0;
     int64_t FAudioEnd = 0;        // samples, where the video ends
+    int64_t FAudioShift = 0;      // samples the audio packets are moved by
+    int64_t FNextVideoDts = AV_NOPTS_VALUE;  // input time base, before the shift
     int64_t FAudioPacketEnd = 0;  // the same in the audio stream's time base
     int64_t FSamplesSent = 0;
     int64_t FVideoPos = 0;        // latest copied video time, input time base
