@@ -1,0 +1,316 @@
+#include "CvProj.h"
+
+#include "App.h"
+#include "BasUtils.h"
+#include "ConvertThreadV.h"
+#include "CvApp.h"
+#include "EngineError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+const QString FFMPEG_LIB_SUBDIR = QStringLiteral("resource/FFDLL/");
+
+const TCvConfig& Config()
+{
+    const TCvConfig* config = CvConfig();
+    if (!config)
+        RaiseError(QStringLiteral("The program's configuration has not been created"));
+    return *config;
+}
+
+QString BareFileName(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+QString ProgramFolder()
+{
+    if (const TApp* app = App())
+        return app->ExeDir();
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString TempFolder()
+{
+    if (const TApp* app = App())
+        return app->TempDir();
+    return QDir::tempPath() + QLatin1Char('/');
+}
+
+QSize MaxSize(const TCvTaskList& tasks, const std::function<bool(const TCvTask&)>& counts)
+{
+    QSize size(0, 0);
+    for (int i = 0; i < tasks.Count(); ++i) {
+        const TCvTask& task = *tasks.Items(i);
+        if (!counts(task))
+            continue;
+        size.setWidth(std::max(size.width(), task.FWidth));
+        size.setHeight(std::max(size.height(), task.FHeight));
+    }
+    return size;
+}
+
+[[noreturn]] void RaiseTaskError(const QString& problem, const TCvTask& task)
+{
+    RaiseError(problem + ":\n" + task.FInputFile);
+}
+} // namespace
+
+TCvProj::TCvProj()
+{
+    const TCvConfig& config = Config();
+    FUseInputDir = config.DefUseInputDir();
+    FOutputDir = config.DefOutputDir();
+}
+
+TCvProj::~TCvProj()
+{
+    // The thread's destructor asks it to stop and waits for it.
+    FThread.reset();
+}
+
+TCvTask* TCvProj::AddTask(const QString& fileName)
+{
+    const TCvConfig& config = Config();
+    auto task = std::make_unique<TCvTask>();
+    task->FInputFile = fileName;
+    task->FOutputName = BareFileName(fileName);
+    task->FSizeMode = SM_ORIGINAL;
+    task->FFPS = config.DefFPS();
+    task->FAutoBkColor = true;
+    task->FImageFormat = config.DefImageFormat();
+    task->FImageQuality = config.DefImageQuality();
+    ApplyVideoFormat(*task, config.DefVideoFormat(), config.DefVideoQuality(), true);
+    if (config.DefVideoQuality() == vqCustom)
+        task->FVideoBitrate = config.DefVideoBitrate();
+    task->FMusicLoop = true;
+    ReadImageInfo(*task);
+    RecalcSizeAndBitrate(*task);
+    task->FChecked = true;
+    TCvTask* added = task.get();
+    FTasks.Add(std::move(task));
+    return added;
+}
+
+TCvTask* TCvProj::FindTask(const QString& fileName) const
+{
+    const QString wanted = QDir::cleanPath(fileName);
+    for (int i = 0; i < FTasks.Count(); ++i)
+        if (QDir::cleanPath(FTasks.Items(i)->FInputFile) == wanted)
+            return FTasks.Items(i);
+    return nullptr;
+}
+
+TCvTask* TCvProj::CheckedTask(int n) const
+{
+    for (int i = 0; i < FTasks.Count(); ++i) {
+        TCvTask* task = FTasks.Items(i);
+        if (task->FChecked && n-- == 0)
+            return task;
+    }
+    return nullptr;
+}
+
+QString TCvProj::OutputFolder(const TCvTask& task) const
+{
+    return FUseInputDir ? ExtractFilePath(task.FInputFile) : FOutputDir;
+}
+
+QString TCvProj::OutputFile(const TCvTask& task) const
+{
+    return OutputFolder(task) + task.FOutputName + OutputExt(task);
+}
+
+QSize TCvProj::MaxTaskSize() const
+{
+    return MaxSize(FTasks, [](const TCvTask&) { return true; });
+}
+
+QSize TCvProj::MaxCheckedTaskSize() const
+{
+    return MaxSize(FTasks, [](const TCvTask& task) { return task.FChecked; });
+}
+
+void TCvProj::ApplyToAll(const TCvTask* source, bool withSize)
+{
+    if (!source)
+        return;
+    for (int i = 0; i < FTasks.Count(); ++i) {
+        TCvTask& target = *FTasks.Items(i);
+        if (&target == source)
+            continue;
+        if (withSize) {
+            target.FSizeMode = source->FSizeMode;
+            UpdateSize(target, true);
+        }
+        target.FFPS = source->FFPS;
+        target.FAutoBkColor = source->FAutoBkColor;
+        if (!source->FAutoBkColor)
+            target.FBkColor = source->FBkColor;
+        target.FImageFormat = source->FImageFormat;
+        target.FImageQuality = source->FImageQuality;
+        target.FMusicFile = source->FMusicFile;
+        target.FMusicLoop = source->FMusicLoop;
+        target.FSpeed = source->FSpeed;
+        target.FVideoFormat = source->FVideoFormat;
+        target.FVideoEncoder = source->FVideoEncoder;
+        target.FVideoQuality = source->FVideoQuality;
+        if (source->FVideoQuality == vqCustom)
+            target.FVideoBitrate = source->FVideoBitrate;
+        target.FAudioEncoder = source->FAudioEncoder;
+        target.FAudioSampleRate = source->FAudioSampleRate;
+        target.FAudioChannels = source->FAudioChannels;
+        target.FAudioBitrate = source->FAudioBitrate;
+        RecalcSizeAndBitrate(target);
+        target.FLoopMode = source->FLoopMode;
+        target.FLoopDuration = source->FLoopDuration;
+        target.FLoopTimes = source->FLoopTimes;
+    }
+}
+
+void TCvProj::ApplyConfigDefaults(bool rename)
+{
+    const TCvConfig& config = Config();
+    FOutputDir = config.DefOutputDir();
+    FUseInputDir = config.DefUseInputDir();
+    for (int i = 0; i < FTasks.Count(); ++i) {
+        TCvTask& task = *FTasks.Items(i);
+        task.FFPS = config.DefFPS();
+        task.FImageFormat = config.DefImageFormat();
+        task.FImageQuality = config.DefImageQuality();
+        ApplyVideoFormat(task, config.DefVideoFormat(), config.DefVideoQuality(), true);
+        if (config.DefVideoQuality() == vqCustom)
+            task.FVideoBitrate = config.DefVideoBitrate();
+        RecalcSizeAndBitrate(task);
+        if (rename)
+            task.FOutputName = BareFileName(task.FInputFile) + config.DefOutputSuffix();
+    }
+}
+
+// The engine refuses odd settings only deep inside a run, some of them not at
+// all, so they are stopped here with the task's file named.
+TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
+{
+    const bool keepOrigSize = task.FSizeMode == SM_ORIGINAL;
+    if (!keepOrigSize && (task.FWidth < 1 || task.FHeight < 1))
+        RaiseTaskError(QStringLiteral("Invalid output size %1 x %2").arg(task.FWidth).arg(task.FHeight), task);
+    if (OutputFolder(task).isEmpty())
+        RaiseTaskError(QStringLiteral("No output folder"), task);
+    if (!imageMode) {
+        if (task.FOutputName.trimmed().isEmpty())
+            RaiseTaskError(QStringLiteral("No output name"), task);
+        if (task.FOutputName.contains(QLatin1Char('/')))
+            RaiseTaskError(QStringLiteral("Invalid output name \"%1\"").arg(task.FOutputName), task);
+        if (!IsSupportedFormat(task.FVideoFormat) || OutputExt(task).isEmpty())
+            RaiseTaskError(QStringLiteral("Unsupported output format %1").arg(task.FVideoFormat), task);
+        if (task.FFPS < 1)
+            RaiseTaskError(QStringLiteral("Invalid frame rate %1").arg(task.FFPS), task);
+    }
+
+    TConvertFlagV job;
+    job.FInputFile = task.FInputFile;
+    job.FAutoBkColor = task.FAutoBkColor;
+    job.FBkColor = task.FBkColor;
+    job.FImageFormat = task.FImageFormat;
+    job.FImageQuality = task.FImageQuality;
+    job.FKeepOrigSize = keepOrigSize;
+    job.FMusicFile = task.FMusicFile;
+    job.FMusicLoop = task.FMusicLoop;
+
+    TVideoOutputConfig& video = job.FVideoConfig;
+    video.VideoFormat = task.FVideoFormat;
+    video.Width = task.FWidth;
+    video.Height = task.FHeight;
+    video.FrameRate = task.FFPS;
+    video.VideoBitrate = task.FVideoBitrate;
+    video.VideoEncoder = task.FVideoEncoder;
+    video.AudioBitrate = task.FAudioBitrate;
+    video.SampleRate = task.FAudioSampleRate;
+    video.Channels = task.FAudioChannels;
+    video.AudioEncoder = task.FAudioEncoder;
+
+    job.FSpeed = task.FSpeed;
+    job.FLoopDuration = task.FLoopMode == LM_DURATION ? task.FLoopDuration : 0;
+    job.FLoopTimes = task.FLoopMode == LM_TIMES ? task.FLoopTimes : 0;
+
+    if (imageMode) {
+        job.FOutputFile = OutputFolder(task);
+        job.FFilePrefix = BareFileName(task.FInputFile) + QLatin1Char('_');
+    } else {
+        job.FOutputFile = OutputFile(task);
+        job.FFilePrefix.clear();
+    }
+    return job;
+}
+
+std::vector<TConvertFlagV> TCvProj::BuildJobs(bool imageMode) const
+{
+    std::vector<TConvertFlagV> jobs;
+    for (int i = 0; i < FTasks.Count(); ++i) {
+        const TCvTask& task = *FTasks.Items(i);
+        if (task.FChecked)
+            jobs.push_back(BuildJob(task, imageMode));
+    }
+    return jobs;
+}
+
+TConfigFlagV TCvProj::BuildConfigFlag(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
+                                      TCustomDrawGIFProc customDraw) const
+{
+    TConfigFlagV config;
+    config.FHandle = target;
+    config.FProgressMsg = WM_CONVERT_PROGRESS;
+    config.FSuccessMsg = WM_CONVERT_SUCCESS;
+    config.FErrorMsg = WM_CONVERT_ERROR;
+    config.FFinishMsg = WM_CONVERT_FINISH;
+    config.FTempDir = TempFolder();
+    config.FOnCustomDraw = std::move(customDraw);
+    config.FConvertMode = imageMode ? cmImageSerial : cmVideo;
+    config.FLibDir = ProgramFolder() + FFMPEG_LIB_SUBDIR;
+    config.FOnOverwritePrompt = std::move(overwritePrompt);
+    config.FLog = ProgramLog();
+    return config;
+}
+
+void TCvProj::StartConversion(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
+                              TCustomDrawGIFProc customDraw)
+{
+    // Frees the previous worker, stopping it and waiting when it still runs;
+    // the texts its error messages pointed at go with it.
+    FThread.reset();
+
+    const std::vector<TConvertFlagV> jobs = BuildJobs(imageMode);
+    const TConfigFlagV config =
+        BuildConfigFlag(target, imageMode, std::move(overwritePrompt), std::move(customDraw));
+    std::vector<const TConvertFlagV*> jobRefs;
+    jobRefs.reserve(jobs.size());
+    for (const TConvertFlagV& job : jobs)
+        jobRefs.push_back(&job);
+
+    auto thread = std::make_unique<TConvertThreadV>(jobRefs, config);
+    thread->Resume();
+    FThread = std::move(thread);
+}
+
+void TCvProj::StartConversion(bool imageMode)
+{
+    StartConversion(FMessageTarget, imageMode, FOnOverwritePrompt,
+                    FLogo.UseLogo ? FOnCustomDraw : TCustomDrawGIFProc());
+}
+
+void TCvProj::Cancel()
+{
+    if (FThread)
+        FThread->Cancel();
+}
+
+bool TCvProj::Running() const
+{
+    return FThread && FThread->isRunning();
+}

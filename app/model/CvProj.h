@@ -1,0 +1,95 @@
+#pragma once
+// The open work of one program run: the tasks, where the outputs go, the logo
+// watermark, and the worker thread of the latest conversion run.
+#include "ConvertTypes.h"
+#include "CvConfig.h"
+#include "CvTask.h"
+#include "CvTaskList.h"
+#include "LogoPlacement.h"
+#include "LogoSet.h"
+#include "OfferedFormats.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TConvertThreadV;
+
+class TCvProj
+{
+public:
+    // Takes the output folder settings from the configuration.
+    TCvProj();
+    // Stops a running worker and waits for it before the tasks go.
+    ~TCvProj();
+    TCvProj(const TCvProj&) = delete;
+    TCvProj& operator=(const TCvProj&) = delete;
+
+    // Reads the file and fills a new task from the configuration's defaults;
+    // on any error nothing is added and the error propagates.
+    TCvTask* AddTask(const QString& fileName);
+    // The first task for that file (file names compare exactly, as Linux
+    // does), nullptr when none.
+    TCvTask* FindTask(const QString& fileName) const;
+    // The n-th (from 0) checked task in list order, nullptr when fewer.
+    TCvTask* CheckedTask(int n) const;
+
+    // The input file's folder, or FOutputDir as it stands; ends with "/".
+    QString OutputFolder(const TCvTask& task) const;
+    QString OutputFile(const TCvTask& task) const;
+
+    // The largest width and, separately, the largest height.
+    QSize MaxTaskSize() const;
+    QSize MaxCheckedTaskSize() const;
+
+    // Copies the source's output settings to every other task; withSize also
+    // applies its size mode to each task's own source size.
+    void ApplyToAll(const TCvTask* source, bool withSize);
+    // Re-applies the configuration's defaults to the project and every task;
+    // rename also rebuilds the output names with the default suffix.
+    void ApplyConfigDefaults(bool rename);
+
+    // Builds one job per checked task and starts a new worker, stopping (and
+    // waiting for) the previous one first. Messages go to target; the
+    // callbacks may be empty. Raises, before anything starts, for a task the
+    // engine could not convert (no output name, an impossible size or frame
+    // rate); FThread is then empty.
+    void StartConversion(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
+                         TCustomDrawGIFProc customDraw);
+    // The same with the target and callbacks set below; the frame-drawing
+    // callback paints the logo, so it is passed on only when the logo is on.
+    void StartConversion(bool imageMode);
+    // Asks the running worker to stop; returns at once.
+    void Cancel();
+    // True while the latest run's worker has not ended.
+    bool Running() const;
+
+    void SetMessageTarget(QObject* target) { FMessageTarget = target; }
+    QObject* MessageTarget() const { return FMessageTarget; }
+    void SetOverwritePrompt(TOverwritePromptProc prompt) { FOnOverwritePrompt = std::move(prompt); }
+    void SetCustomDraw(TCustomDrawGIFProc draw) { FOnCustomDraw = std::move(draw); }
+
+    // The jobs StartConversion would hand to the engine, in run order.
+    std::vector<TConvertFlagV> BuildJobs(bool imageMode) const;
+    TConfigFlagV BuildConfigFlag(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
+                                 TCustomDrawGIFProc customDraw) const;
+
+    QString FOutputDir;
+    bool FUseInputDir = true;
+    TCvTaskList FTasks;
+    TLogoSet FLogo;
+    // The worker of the last run; kept after it ended, because the error text
+    // it posted lives in it.
+    std::unique_ptr<TConvertThreadV> FThread;
+
+private:
+    TConvertFlagV BuildJob(const TCvTask& task, bool imageMode) const;
+
+    QPointer<QObject> FMessageTarget;
+    TOverwritePromptProc FOnOverwritePrompt;
+    TCustomDrawGIFProc FOnCustomDraw;
+};
