@@ -140,6 +140,7 @@ struct TGIFImage::Impl
 
     explicit Impl(TGIFImage& owner) : Owner(owner) {}
 
+    void Load(const QString& fileName);
     void Scan(GifFileType* gif, TScanReader& reader);
     bool ReadExtension(GifFileType* gif, const TScanReader& reader, GraphicsControlBlock& control);
     bool ReadFrame(GifFileType* gif, const TScanReader& reader, const GraphicsControlBlock& control);
@@ -217,15 +218,27 @@ TGIFImage::~TGIFImage() = default;
 
 void TGIFImage::LoadFromFile(const QString& fileName, bool verifyPixels)
 {
-    FImages.clear();
-    FImpl = std::make_unique<Impl>(*this);
-    FImpl->Verify = verifyPixels;
+    const auto reset = [this] {
+        FImages.clear();
+        FImpl = std::make_unique<Impl>(*this);
+        FWidth = FHeight = 0;
+        FBackgroundColor = 0;
+        FTruncated = false;
+    };
+    reset();
     FFileName = fileName;
-    FWidth = FHeight = 0;
-    FBackgroundColor = 0;
-    FTruncated = false;
+    FImpl->Verify = verifyPixels;
+    try {
+        FImpl->Load(fileName);
+    } catch (...) {
+        reset(); // a failed load leaves an empty image, not half a file
+        throw;
+    }
+}
 
-    QFile& file = FImpl->File;
+void TGIFImage::Impl::Load(const QString& fileName)
+{
+    QFile& file = File;
     file.setFileName(fileName);
     if (!file.open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Cannot open the GIF file \"%1\": %2").arg(fileName, file.errorString()));
@@ -234,7 +247,7 @@ void TGIFImage::LoadFromFile(const QString& fileName, bool verifyPixels)
 
     TScanReader reader;
     reader.File = &file;
-    reader.Capture = &FImpl->Prefix;
+    reader.Capture = &Prefix;
     int error = 0;
     TGifHandle gif(DGifOpen(&reader, ScanRead, &error));
     if (!gif) {
@@ -245,30 +258,32 @@ void TGIFImage::LoadFromFile(const QString& fileName, bool verifyPixels)
         RaiseError(QStringLiteral("The GIF file \"%1\" was cut short in its header.").arg(fileName));
     }
     reader.Capture = nullptr;
-    FImpl->Prefix.append(',');
+    Prefix.append(',');
 
-    FWidth = gif->SWidth;
-    FHeight = gif->SHeight;
-    if (FWidth <= 0 || FHeight <= 0)
+    int& width = Owner.FWidth;
+    int& height = Owner.FHeight;
+    width = gif->SWidth;
+    height = gif->SHeight;
+    if (width <= 0 || height <= 0)
         RaiseError(QStringLiteral("The GIF file \"%1\" has an impossible size (%2 x %3).")
-                       .arg(fileName).arg(FWidth).arg(FHeight));
-    if (TooLarge(FWidth, FHeight))
+                       .arg(fileName).arg(width).arg(height));
+    if (TooLarge(width, height))
         RaiseError(QStringLiteral("The GIF file \"%1\" is too large (%2 x %3 pixels).")
-                       .arg(fileName).arg(FWidth).arg(FHeight));
+                       .arg(fileName).arg(width).arg(height));
     const ColorMapObject* map = gif->SColorMap;
     if (map && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < map->ColorCount) {
         const GifColorType& c = map->Colors[gif->SBackGroundColor];
-        FBackgroundColor = c.Red | (std::uint32_t{c.Green} << 8) | (std::uint32_t{c.Blue} << 16);
+        Owner.FBackgroundColor = c.Red | (std::uint32_t{c.Green} << 8) | (std::uint32_t{c.Blue} << 16);
     }
 
-    FImpl->Scan(gif.get(), reader);
-    if (FImages.empty()) {
-        if (FTruncated)
+    Scan(gif.get(), reader);
+    if (Owner.FImages.empty()) {
+        if (Owner.FTruncated)
             RaiseError(QStringLiteral("The GIF file \"%1\" was cut short before its first frame was complete.")
                            .arg(fileName));
         RaiseError(QStringLiteral("The GIF file \"%1\" contains no frames.").arg(fileName));
     }
-    FImpl->Row = {};
+    Row = {};
 }
 
 void TGIFImage::Impl::Scan(GifFileType* gif, TScanReader& reader)

@@ -263,6 +263,7 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
     TGifWriter huge = Writer(65535, 65535);
     huge.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
     TGifWriter hugeFrame = Writer(4, 4);
+    hugeFrame.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
     hugeFrame.AddFrame({.rect = QRect(0, 0, 65535, 65535), .codes = QByteArray("\x00\x03\x02", 3)});
     TGifWriter zero = Writer(0, 5);
     zero.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
@@ -285,6 +286,15 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
         EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
         EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
     }
+
+    // A failed load leaves an empty image behind, not parts of either file.
+    TGifWriter good = Writer(4, 4);
+    good.AddFrame({.rect = QRect(0, 0, 4, 4), .pixels = Fill(QRect(0, 0, 4, 4), 0)});
+    TGIFImage gif;
+    gif.LoadFromFile(Write(good, "good.gif"));
+    EXPECT_THROW(gif.LoadFromFile(Dir.filePath("hugeframe.gif")), EVexoError);
+    EXPECT_EQ(gif.Count(), 0);
+    EXPECT_EQ(gif.Width(), 0);
 }
 
 TEST_F(GIFImageTest, DamagedLzwDataIsAnErrorWhenLoadedOrDecoded)
