@@ -13,13 +13,15 @@ struct TInputOptions
 
 struct TOutputOptions
 {
-    QString FrameSize;     // "WxH"
+    QString FrameSize;     // "WxH"; empty = the input's size
+    QString Muxer;         // libavformat muxer name; empty = from the file's extension
     QString VideoCodec;    // FFmpeg encoder name; empty = the container's default
     QString AudioCodec;    // only used when the task has audio (never for frame input)
     QString VideoPreset;   // "libx264-default" = x264's "medium"
     int VideoBitrate = 0;  // bit/s; 0 = the encoder's default
-    bool DisableAudio = false;     // first switch: no audio stream
-    bool OverwriteOutput = false;  // second switch: replace an existing file
+    bool DisableAudio = false;     // first switch: no audio stream (frame input never has one)
+    bool OverwriteOutput = false;  // second switch: replace an existing file; without it an
+                                   // existing file makes SetOutputFile fail
 };
 
 void InitInputOptions(TInputOptions& options);
@@ -53,7 +55,10 @@ public:
     int AddTask(const QString& parameterText, const TInputOptions& options);
     bool SetOutputFile(int taskIndex, const QString& fileName, const TOutputOptions& options);
     void RemoveTask(int taskIndex);
-    // Runs the tasks to their end; the events arrive on the calling thread.
+    // Runs the tasks in order and forgets them; the events arrive on the
+    // calling thread, OnTerminate once at the end. flags: 0 (no others exist).
+    // The output file is created here, not in SetOutputFile. An exception
+    // thrown by an event handler stops the run and passes on to the caller.
     void Start(int flags);
     QString LastErrorText() const;
 

@@ -31,7 +31,11 @@ public:
     TNotify OnReadHeader;
     TNotify OnReadClose;
     TReadFrame OnReadFrame;
+
+private:
+    long long FId;
 };
 
 // Makes the "frameinput" input format known; safe to call repeatedly.
 void register_frameinput();
+bool IsFrameInputRegistered();

@@ -1,0 +1,32 @@
+#include "AvUtils.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+void TOutputContextFree::operator()(AVFormatContext* ctx) const
+{
+    if (ctx && !(ctx->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&ctx->pb);
+    avformat_free_context(ctx);
+}
+
+QString AvErrorText(int errorCode)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(errorCode, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+TFramePtr AllocPicture(AVPixelFormat format, int width, int height)
+{
+    TFramePtr frame(av_frame_alloc());
+    if (!frame)
+        return nullptr;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    return frame;
+}

@@ -1,0 +1,161 @@
+#include "EncodeSession.h"
+
+#include "FFLogger.h"
+#include "FrameInputAdapter.h"
+#include "VideoOutput.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+// Enough to keep the encoder busy while the next picture is drawn; more only
+// holds memory.
+constexpr std::size_t QUEUE_CAPACITY = 3;
+
+// Log lines of other threads wait for the calling thread while a task runs.
+class TLogHold
+{
+public:
+    TLogHold() { FF_Logger()->HoldForeignLines(std::this_thread::get_id()); }
+    ~TLogHold() { FF_Logger()->StopHolding(); }
+    TLogHold(const TLogHold&) = delete;
+    TLogHold& operator=(const TLogHold&) = delete;
+};
+
+// Stops and joins the encoding thread however the calling thread leaves.
+class TThreadJoin
+{
+public:
+    TThreadJoin(TFrameQueue& queue, std::thread& thread) : FQueue(queue), FThread(thread) {}
+    ~TThreadJoin()
+    {
+        if (FThread.joinable()) {
+            FQueue.Abort();
+            FThread.join();
+        }
+    }
+    TThreadJoin(const TThreadJoin&) = delete;
+    TThreadJoin& operator=(const TThreadJoin&) = delete;
+
+private:
+    TFrameQueue& FQueue;
+    std::thread& FThread;
+};
+} // namespace
+
+TEncodeSession::TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height,
+                               TProgress progress)
+    : FOutput(output), FAdapter(adapter), FWidth(width), FHeight(height), FProgress(std::move(progress)),
+      FQueue(QUEUE_CAPACITY)
+{
+}
+
+bool TEncodeSession::Run(QString& error)
+{
+    TLogHold hold;
+    if (!FOutput.Open(error))
+        return false;
+    if (FAdapter.OnReadHeader)
+        FAdapter.OnReadHeader(&FAdapter);
+
+    std::thread encoder(&TEncodeSession::EncodeLoop, this);
+    TThreadJoin join(FQueue, encoder);
+    const bool inputOk = Feed(error);
+    if (FAdapter.OnReadClose)
+        FAdapter.OnReadClose(&FAdapter);
+    if (!inputOk || !FQueue.Push(nullptr))
+        FQueue.Abort();
+    WaitForEncoder();
+    encoder.join();
+    DeliverEvents();
+
+    if (!inputOk)
+        return false;
+    if (!FEncoderFlushed) {
+        error = FEncoderError;
+        return false;
+    }
+    return FOutput.Finish(error);
+}
+
+bool TEncodeSession::Feed(QString& error)
+{
+    for (int number = 1;; ++number) {
+        TFramePtr picture = AllocPicture(AV_PIX_FMT_YUV420P, FWidth, FHeight);
+        if (!picture) {
+            error = QStringLiteral("Cannot allocate a %1x%2 picture for '%3'")
+                        .arg(FWidth)
+                        .arg(FHeight)
+                        .arg(FOutput.FileName());
+            return false;
+        }
+        const int result = FAdapter.OnReadFrame ? FAdapter.OnReadFrame(&FAdapter, picture.get(), TFrameInfo{number}) : -1;
+        if (result != 0)
+            return true;
+        picture->pts = number - 1;
+        // A refused picture means the encoder has stopped; its error tells why.
+        if (!FQueue.Push(std::move(picture)))
+            return true;
+        DeliverEvents();
+    }
+}
+
+void TEncodeSession::EncodeLoop()
+{
+    bool flushed = false;
+    QString error;
+    try {
+        TFramePtr frame;
+        while (FQueue.Pop(frame)) {
+            const bool last = !frame;
+            const bool ok = FOutput.Encode(frame.get(), error);
+            frame.reset();
+            {
+                std::lock_guard<std::mutex> lock(FStateLock);
+                FStateChanged.notify_all();
+            }
+            if (!ok)
+                break;
+            if (last) {
+                flushed = true;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        error = QStringLiteral("Encoding '%1' failed: %2").arg(FOutput.FileName(), QString::fromLocal8Bit(e.what()));
+    }
+    if (!flushed)
+        FQueue.Abort();
+    std::lock_guard<std::mutex> lock(FStateLock);
+    FEncoderDone = true;
+    FEncoderFlushed = flushed;
+    FEncoderError = error;
+    FStateChanged.notify_all();
+}
+
+void TEncodeSession::WaitForEncoder()
+{
+    std::unique_lock<std::mutex> lock(FStateLock);
+    while (!FEncoderDone) {
+        FStateChanged.wait_for(lock, std::chrono::milliseconds(50));
+        lock.unlock();
+        DeliverEvents();
+        lock.lock();
+    }
+}
+
+void TEncodeSession::ReportProgress()
+{
+    const int written = FOutput.PacketsWritten();
+    while (FReported < written) {
+        ++FReported;
+        if (FProgress)
+            FProgress(FReported);
+    }
+}
+
+void TEncodeSession::DeliverEvents()
+{
+    FF_Logger()->DeliverHeld();
+    ReportProgress();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Runs one encoder task: pulls pictures from a frame-input adapter on the
+// calling thread and encodes them on a thread of its own, so that drawing the
+// next picture overlaps with encoding the last. Every event (frame requests,
+// progress, the logger's handler) runs on the calling thread.
+#include "FrameQueue.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class TFrameInputAdapter;
+class TVideoOutput;
+
+class TEncodeSession
+{
+public:
+    using TProgress = std::function<void(int framesWritten)>;
+
+    TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height, TProgress progress);
+    TEncodeSession(const TEncodeSession&) = delete;
+    TEncodeSession& operator=(const TEncodeSession&) = delete;
+
+    // Creates the file, encodes until the adapter ends the input and writes
+    // the trailer. An exception thrown by an event stops the encoding thread
+    // and passes on; the file then stays as far as it was written.
+    bool Run(QString& error);
+
+private:
+    bool Feed(QString& error);
+    void EncodeLoop();
+    void WaitForEncoder();
+    void ReportProgress();
+    void DeliverEvents();
+
+    TVideoOutput& FOutput;
+    TFrameInputAdapter& FAdapter;
+    const int FWidth;
+    const int FHeight;
+    TProgress FProgress;
+    int FReported = 0;
+
+    TFrameQueue FQueue;
+    std::mutex FStateLock;
+    std::condition_variable FStateChanged;
+    bool FEncoderDone = false;   // guarded by FStateLock, like the two below
+    bool FEncoderFlushed = false;
+    QString FEncoderError;
+};
