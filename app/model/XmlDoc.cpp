@@ -11,18 +11,27 @@
 
 namespace {
 
-void AppendStartElement(QDomDocument& doc, QDomNode& current, const QXmlStreamReader& reader)
+// Appends to the current element, or to the document at the top level.
+void AppendNode(QDomDocument& doc, QDomElement current, const QDomNode& node)
+{
+    if (current.isNull())
+        doc.appendChild(node);
+    else
+        current.appendChild(node);  // nodes are shared handles
+}
+
+void AppendStartElement(QDomDocument& doc, QDomElement& current, const QXmlStreamReader& reader)
 {
     QDomElement element = doc.createElement(reader.qualifiedName().toString());
     for (const QXmlStreamAttribute& attribute : reader.attributes())
         element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-    current.appendChild(element);
+    AppendNode(doc, current, element);
     current = element;
 }
 
-void AppendCharacters(QDomDocument& doc, QDomNode& current, const QXmlStreamReader& reader)
+void AppendCharacters(QDomDocument& doc, QDomElement& current, const QXmlStreamReader& reader)
 {
-    if (!current.isElement())
+    if (current.isNull())
         return;  // blanks between top-level nodes
     const QString text = reader.text().toString();
     if (reader.isCDATA())
@@ -73,21 +82,25 @@ bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* error
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
-    QDomNode current = doc;
+    // Null at the top level. (A copy of a fresh QDomDocument would stay null
+    // even after the document itself comes to life, so the document is
+    // addressed directly there.)
+    QDomElement current;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             AppendStartElement(doc, current, reader);
             break;
         case QXmlStreamReader::EndElement:
-            current = current.parentNode();
+            current = current.parentNode().toElement();
             break;
         case QXmlStreamReader::Characters:
             AppendCharacters(doc, current, reader);
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            current.appendChild(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                                reader.processingInstructionData().toString()));
+            AppendNode(doc, current,
+                       doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                       reader.processingInstructionData().toString()));
             break;
         default:
             break;  // declaration, comments, DTD

@@ -1,0 +1,7 @@
+#include "TestObjects.h"
+
+void RegisterSampleClasses()
+{
+    RegisterProjClass<TItem>();
+    RegisterProjClass<TWeightedItem>();
+}
