@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,8 +19,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdarg>
 #include <limits>
-#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -150,6 +155,49 @@ TFixtureFiles& Files()
     return files;
 }
 
+// Collects FFmpeg's error-level lines while it lives. The engine treats any
+// such line as a failed job, so a sound merge must log none.
+class TErrorLineCapture
+{
+public:
+    TErrorLineCapture()
+    {
+        Lines().clear();
+        av_log_set_callback(&TErrorLineCapture::Callback);
+    }
+    ~TErrorLineCapture() { av_log_set_callback(av_log_default_callback); }
+    TErrorLineCapture(const TErrorLineCapture&) = delete;
+    TErrorLineCapture& operator=(const TErrorLineCapture&) = delete;
+
+    static QStringList Taken()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        return Lines();
+    }
+
+private:
+    static void Callback(void* object, int level, const char* format, va_list args)
+    {
+        if (level > AV_LOG_ERROR)
+            return;
+        char line[1024];
+        int prefix = 1;
+        av_log_format_line2(object, level, format, args, line, sizeof line, &prefix);
+        std::lock_guard<std::mutex> guard(Lock());
+        Lines() << QString::fromUtf8(line).trimmed();
+    }
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+};
+
 struct TMergeResult
 {
     bool Ok = false;
@@ -208,7 +256,12 @@ protected:
         const QString output = Files().Dir() + name + c.Ext;
         TAVMergeOption option = MergeOption(video, music, output, loop);
         option.VideoConfig = Config();
-        const TMergeResult result = RunMerge(option);
+        TMergeResult result;
+        {
+            TErrorLineCapture capture;
+            result = RunMerge(option);
+            EXPECT_EQ(capture.Taken(), QStringList());
+        }
         EXPECT_TRUE(result.Ok) << result.Errors.join('\n').toStdString();
         EXPECT_TRUE(result.Errors.isEmpty());
 
