@@ -1,5 +1,6 @@
 #include "AudioVideoMerge.h"
 
+#include "AvUtils.h"
 #include "BasUtils.h"
 #include "Log.h"
 
@@ -22,50 +23,17 @@ extern "C" {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// One owner per FFmpeg object.
-
-struct InputCloser
-{
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-struct OutputCloser
-{
-    void operator()(AVFormatContext* ctx) const
-    {
-        if (!(ctx->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&ctx->pb);
-        avformat_free_context(ctx);
-    }
-};
-struct CodecCloser
-{
-    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ResamplerFreer
+// Owners of the objects that only the merge uses; the others are the kit's.
+struct TResamplerFree
 {
     void operator()(SwrContext* swr) const { swr_free(&swr); }
 };
-struct FifoFreer
+struct TAudioFifoFree
 {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
-
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFreer>;
+using TResamplerPtr = std::unique_ptr<SwrContext, TResamplerFree>;
+using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TAudioFifoFree>;
 
 // ---------------------------------------------------------------------------
 // Failures of the merge. Only these become the merge's error text: anything
@@ -80,13 +48,6 @@ public:
 private:
     QString FText;
 };
-
-QString AvErrorText(int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
 
 // "Merge: <stage> "<file>": <library text>"
 [[noreturn]] void Fail(const QString& stage, const QString& file, int code = 0)
@@ -110,13 +71,13 @@ T* Checked(T* object, const QString& stage, const QString& file)
     return object;
 }
 
-InputPtr OpenInput(const QString& file, const QString& kind)
+TInputContextPtr OpenInput(const QString& file, const QString& kind)
 {
     AVFormatContext* raw = nullptr;
     int ret = avformat_open_input(&raw, LocalPath(file).constData(), nullptr, nullptr);
     if (ret < 0)
         Fail(QStringLiteral("cannot open the %1").arg(kind), file, ret);
-    InputPtr input(raw);
+    TInputContextPtr input(raw);
     ret = avformat_find_stream_info(input.get(), nullptr);
     if (ret < 0)
         Fail(QStringLiteral("cannot read the streams of the %1").arg(kind), file, ret);
@@ -163,7 +124,7 @@ public:
 private:
     void ScanSpan()
     {
-        PacketPtr packet(Checked(av_packet_alloc(), QStringLiteral("cannot read the video file"), FFile));
+        TPacketPtr packet(Checked(av_packet_alloc(), QStringLiteral("cannot read the video file"), FFile));
         FStart = std::numeric_limits<int64_t>::max();
         FEnd = std::numeric_limits<int64_t>::min();
         int ret;
@@ -182,7 +143,7 @@ private:
     }
 
     QString FFile;
-    InputPtr FInput;
+    TInputContextPtr FInput;
     int FIndex = -1;
     int64_t FStart = 0;
     int64_t FEnd = 0;
@@ -284,10 +245,10 @@ private:
 
     QString FFile;
     bool FLoop;
-    InputPtr FInput;
-    CodecPtr FDecoder;
-    PacketPtr FPacket;
-    FramePtr FFrame;
+    TInputContextPtr FInput;
+    TCodecContextPtr FDecoder;
+    TPacketPtr FPacket;
+    TFramePtr FFrame;
     int FIndex = -1;
     int64_t FPassSamples = 0;
     int64_t FTotalSamples = 0;
@@ -690,7 +651,7 @@ private:
         if (capacity <= 0)
             return;
         const QString stage = QStringLiteral("cannot convert the music for the output file");
-        FramePtr out(Checked(av_frame_alloc(), stage, FOutputFile));
+        TFramePtr out(Checked(av_frame_alloc(), stage, FOutputFile));
         out->format = FEncoder->sample_fmt;
         out->sample_rate = FEncoder->sample_rate;
         out->nb_samples = capacity;
@@ -798,14 +759,14 @@ private:
     TMusicSource FMusic;
     // Declared before the output so that it is removed after the output is closed.
     TPartialOutput FPartial;
-    OutputPtr FOutput;
+    TOutputContextPtr FOutput;
     AVStream* FVideoOut = nullptr;
     AVStream* FAudioOut = nullptr;
-    CodecPtr FEncoder;
-    ResamplerPtr FResampler;
-    FifoPtr FFifo;
-    FramePtr FFrame;
-    PacketPtr FPacket;
+    TCodecContextPtr FEncoder;
+    TResamplerPtr FResampler;
+    TAudioFifoPtr FFifo;
+    TFramePtr FFrame;
+    TPacketPtr FPacket;
 
     int FFrameSize = 0;
     int64_t FAudioEnd = 0;        // samples, where the video ends
