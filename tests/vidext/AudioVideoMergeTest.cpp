@@ -23,6 +23,12 @@ extern "C" {
 #include <limits>
 #include <mutex>
 
+// Readable QString values in failure messages.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 QString RunTool(const QString& program, const QStringList& arguments)
@@ -102,6 +108,7 @@ struct TContainerCase
     const char* Ext;
     TVideoFormat Format;
     const char* FirstPassCodec;  // ffmpeg encoder of the first-pass video
+    const char* FirstPassMuxer;  // when the extension does not tell
     const char* AudioEncoder;    // catalogue name handed to the merge
     const char* AudioCodec;      // codec expected in the result
     int SampleRate;
@@ -123,14 +130,14 @@ public:
 
     QString Video(const TContainerCase& c)
     {
-        const QString file = Dir() + "first" + c.Ext;
+        const QString file = Dir() + QString("first%1%2").arg(c.Format).arg(c.Ext);
         if (!QFile::exists(file)) {
             QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25",
                              "-t", QString::number(VIDEO_SECONDS), "-c:v", c.FirstPassCodec, "-pix_fmt", "yuv420p"};
             if (QString(c.FirstPassCodec) == "libx264")
                 args << "-preset" << "ultrafast";
-            if (QString(c.Ext) == ".vob")
-                args << "-f" << "vob";
+            if (c.FirstPassMuxer)
+                args << "-f" << c.FirstPassMuxer;
             RunTool("ffmpeg", args << file);
         }
         return file;
@@ -253,7 +260,7 @@ protected:
     {
         const TContainerCase& c = GetParam();
         const QString video = Files().Video(c);
-        const QString output = Files().Dir() + name + c.Ext;
+        const QString output = Files().Dir() + QString("%1%2%3").arg(name).arg(c.Format).arg(c.Ext);
         TAVMergeOption option = MergeOption(video, music, output, loop);
         option.VideoConfig = Config();
         TMergeResult result;
@@ -305,20 +312,23 @@ TEST_P(ContainerMerge, LongMusicIsCutAtTheVideosEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     OfferedContainers, ContainerMerge,
-    ::testing::Values(TContainerCase{".avi", 4, "mpeg4", "MP3", "mp3", 44100, 1152, 1105, ".mp3"},
-                      TContainerCase{".mp4", 9, "libx264", "AAC", "aac", 44100, 1024, 0, ".wav"},
-                      TContainerCase{".wmv", 14, "wmv2", "WMA", "wmav2", 44100, 2048, 0, ".wma"},
-                      TContainerCase{".mkv", 7, "libx264", "Vorbis", "vorbis", 44100, 2048, 0, ".mp3"},
-                      TContainerCase{".flv", 5, "flv", "MP3", "mp3", 44100, 1152, 1105, ".wav"},
-                      TContainerCase{".mov", 8, "libx264", "AAC", "aac", 44100, 1024, 0, ".wma"},
-                      TContainerCase{".vob", 16, "mpeg2video", "AC-3", "ac3", 48000, 1536, 256, ".mp3"},
-                      TContainerCase{".mpg", 17, "mpeg2video", "AC-3", "ac3", 48000, 1536, 256, ".wav"}),
-    [](const ::testing::TestParamInfo<TContainerCase>& info) { return std::string(info.param.Ext + 1); });
+    ::testing::Values(TContainerCase{".avi", 4, "mpeg4", nullptr, "MP3", "mp3", 44100, 1152, 1105, ".mp3"},
+                      TContainerCase{".mp4", 10, "libx264", nullptr, "AAC", "aac", 48000, 1024, 0, ".mp3"},
+                      TContainerCase{".mp4", 9, "libx264", nullptr, "AAC", "aac", 44100, 1024, 0, ".wav"},
+                      TContainerCase{".wmv", 14, "wmv2", nullptr, "WMA", "wmav2", 44100, 2048, 0, ".wma"},
+                      TContainerCase{".mkv", 7, "libx264", nullptr, "Vorbis", "vorbis", 44100, 2048, 0, ".mp3"},
+                      TContainerCase{".flv", 5, "flv", nullptr, "MP3", "mp3", 44100, 1152, 1105, ".wav"},
+                      TContainerCase{".mov", 8, "libx264", nullptr, "AAC", "aac", 44100, 1024, 0, ".wma"},
+                      TContainerCase{".vob", 16, "mpeg2video", "vob", "AC-3", "ac3", 48000, 1536, 256, ".mp3"},
+                      TContainerCase{".mpg", 17, "mpeg2video", nullptr, "AC-3", "ac3", 48000, 1536, 256, ".wav"}),
+    [](const ::testing::TestParamInfo<TContainerCase>& info) {
+        return std::string(info.param.Ext + 1) + std::to_string(info.param.Format);
+    });
 
 // ---------------------------------------------------------------------------
 // Failures and cancelling: a clear error, and nothing left behind.
 
-const TContainerCase MP4_CASE{".mp4", 9, "libx264", "AAC", "aac", 44100, 1024, 0, ".wav"};
+const TContainerCase MP4_CASE{".mp4", 9, "libx264", nullptr, "AAC", "aac", 44100, 1024, 0, ".wav"};
 
 TVideoOutputConfig Mp4Config()
 {
