@@ -171,3 +171,17 @@ TEST_F(TProjectTest, CancelEndsTheRunThroughItsMessages)
     ASSERT_TRUE(FProj->FThread);
     EXPECT_EQ(FProj->FThread->ErrorText(), USER_CANCEL);
 }
+
+TEST_F(TProjectTest, OversizedCustomSizeEndsInTheEnginesError)
+{
+    // Passes the project's checks; the encoder refuses it with its reason.
+    TCvTask* task = FProj->AddTask(WriteTestGif(Path("huge.gif"), QSize(40, 30), 2));
+    task->FSizeMode = SM_CUSTOM;
+    task->FWidth = 100000;
+    task->FHeight = 100000;
+    TMessageRecorder recorder;
+    FProj->StartConversion(&recorder, false, {}, {});
+    ASSERT_TRUE(RunToEnd(*FProj));
+    EXPECT_EQ(recorder.Summary(), "E0");
+    EXPECT_TRUE(recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains("100000")) << recorder.Summary().toStdString();
+}
