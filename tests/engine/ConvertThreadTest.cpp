@@ -170,7 +170,7 @@ TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndex)
         }
     EXPECT_TRUE(sawThird);
     EXPECT_EQ(Recorder.Of(WM_CONVERT_SUCCESS).size(), 7u);
-    EXPECT_TRUE(QFileInfo::exists(Path("frames2/still_1.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(Path("frames2/still_1.png")));
 }
 
 TEST_F(ConvertThreadTest, ErrorLevelLogLineFailsTheJob)

@@ -113,8 +113,8 @@ QString WriteToneWav(const QString& path, double seconds, int sampleRate)
         pcm[2 * i] = static_cast<char>(v & 0xFF);
         pcm[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
     }
-    auto le32 = [](quint32 v) { return QByteArray::fromRawData(reinterpret_cast<const char*>(&v), 4); };
-    auto le16 = [](quint16 v) { return QByteArray::fromRawData(reinterpret_cast<const char*>(&v), 2); };
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
     QByteArray wav = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
                      le32(sampleRate) + le32(sampleRate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size());
     wav += pcm;

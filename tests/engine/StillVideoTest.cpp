@@ -35,6 +35,7 @@ protected:
 
     void RunJob(const TConvertFlagV& job, TConvertMode mode = cmVideo, TCustomDrawGIFProc hook = {})
     {
+        Recorder.Messages.clear();
         TConfigFlagV config = MakeRunFlags(&Recorder, Path("temp"), mode);
         QDir().mkpath(Path("temp"));
         config.FOnCustomDraw = std::move(hook);
@@ -71,7 +72,6 @@ TEST_F(StillVideoTest, MusicIsMergedInEveryOfferedFormat)
     for (const FormatCase& c : FORMATS) {
         for (const bool loop : {true, false}) {
             SCOPED_TRACE(std::string("format ") + std::to_string(c.Format) + (loop ? " loop" : " once"));
-            Recorder.Messages.clear();
             TConvertFlagV job = MakeVideoJob(picture, Path(QString("m%1%2%3").arg(c.Format).arg(loop).arg(c.Ext)), c.Format);
             job.FLoopDuration = 2 * Unit_Nano;
             job.FMusicFile = music;
