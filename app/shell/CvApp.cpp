@@ -57,6 +57,8 @@ void WriteLog(const QString& text)
 TApp::TApp(const QString& exeDir)
     : FExeDir(exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : exeDir),
       FTempDir(AppDataDir() + QStringLiteral("Temp/")),
+      FCmdLine(QCoreApplication::instance() ? ParseCommandLine(QCoreApplication::arguments().mid(1))
+                                            : TCmdLineRequest()),
       FUIApp(std::make_unique<TUIApp>(SkinDir()))
 {
     TApp* none = nullptr;

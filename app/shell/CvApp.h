@@ -3,6 +3,7 @@
 // and web addresses, and the program log with its header. It is created
 // before every other program object and destroyed after them; App() reaches it.
 #include "App.h"
+#include "CommandLine.h"
 
 #include <QString>
 
@@ -47,11 +48,15 @@ public:
 
     TUIApp& UIApp() { return *FUIApp; }
 
+    // The request parsed from the program's arguments when this object was made.
+    const TCmdLineRequest& CmdLine() const { return FCmdLine; }
+
 private:
     void WriteSystemHeader() const;
 
     QString FExeDir;
     QString FTempDir;
+    TCmdLineRequest FCmdLine;
     bool FStarted = false;
     std::unique_ptr<TLog> FLog;
     std::unique_ptr<TUIApp> FUIApp;

@@ -5,14 +5,14 @@
 
 #include <cstdio>
 
-namespace {
-
 bool CanShowWindows()
 {
     const QString platform = QGuiApplication::platformName();
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && platform != QLatin1String("offscreen")
         && platform != QLatin1String("minimal");
 }
+
+namespace {
 
 QMessageBox::Icon BoxIcon(TMsgIcon icon)
 {

@@ -23,3 +23,5 @@ public:
 IMessageBoxes& MessageBoxes();
 // Replaces the boxes (tests); nullptr restores the Qt message boxes.
 void SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes);
+// True when windows reach a screen (not the offscreen or minimal platform).
+bool CanShowWindows();

@@ -1,0 +1,131 @@
+#include "CommandLine.h"
+
+#include "ProductSettings.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int QualityFromText(const QString& text)
+{
+    bool ok = false;
+    const int quality = text.toInt(&ok, 10);
+    return ok ? quality : DEFAULT_CMD_QUALITY;
+}
+
+} // namespace
+
+bool IsImageFormatWord(const QString& word)
+{
+    for (const char* known : {"PNG", "JPEG", "BITMAP"})
+        if (word.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+TGPImageType ImageFormatFromWord(const QString& word)
+{
+    if (word.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0)
+        return gpitPng;
+    if (word.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0)
+        return gpitJpeg;
+    return gpitBmp;
+}
+
+TCmdLineRequest ParseCommandLine(const QStringList& args)
+{
+    TCmdLineRequest request;
+    if (args.isEmpty() || !QFileInfo(args[0]).isFile())
+        return request;
+    request.FCmdLineMode = true;
+    request.FCmdInput = args[0];
+    if (args.size() > 1) {
+        if (IsImageFormatWord(args[1]))
+            request.FCmdImageFormat = args[1];
+        else
+            request.FCmdOutput = args[1];
+    }
+    if (args.size() > 2) {
+        if (request.FCmdImageFormat.isEmpty()) {
+            if (IsImageFormatWord(args[2]))
+                request.FCmdImageFormat = args[2];
+        } else {
+            request.FCmdQuality = QualityFromText(args[2]);
+        }
+    }
+    if (args.size() > 3)
+        request.FCmdQuality = QualityFromText(args[3]);
+    if (!request.FCmdImageFormat.isEmpty() && request.FCmdQuality == 0)
+        request.FCmdQuality = DEFAULT_CMD_QUALITY;
+    return request;
+}
+
+TInfoOption InfoOptionOf(const QStringList& args)
+{
+    if (args.isEmpty() || QFileInfo::exists(args[0]))
+        return TInfoOption::None;
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))
+        return TInfoOption::Help;
+    if (args[0] == QLatin1String("--version"))
+        return TInfoOption::Version;
+    return TInfoOption::None;
+}
+
+QString UsageText(const QString& programName)
+{
+    return QStringLiteral(
+               "Usage: %1 [INPUT [OUTPUT | FORMAT] [FORMAT | QUALITY] [QUALITY]]\n"
+               "\n"
+               "Without arguments the program window opens.\n"
+               "\n"
+               "With an existing picture file INPUT (an animated GIF, or a BMP, PNG or JPEG\n"
+               "picture) the file is converted without a window and the program ends:\n"
+               "  %1 INPUT                  video in the default format, beside the input\n"
+               "  %1 INPUT OUTPUT           video OUTPUT; its extension picks the format\n"
+               "                             (.avi, .mp4, .wmv, .mkv, .flv, .mov or .mpg)\n"
+               "  %1 INPUT FORMAT [QUALITY] every frame as a numbered picture beside the input\n"
+               "  %1 INPUT FOLDER FORMAT [QUALITY]\n"
+               "                             every frame as a numbered picture in FOLDER\n"
+               "FORMAT is PNG, JPEG or BITMAP (any letter case); QUALITY is the JPEG quality,\n"
+               "90 when it is missing, 0 or not a number. Existing files are overwritten.\n"
+               "The output path goes to standard output, failures to standard error; the\n"
+               "exit status is 0 after a successful conversion.\n"
+               "\n"
+               "  --help     show this text\n"
+               "  --version  show the version\n")
+        .arg(programName);
+}
+
+void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon icon)
+{
+    if (CanShowWindows())
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+    MessageBoxes().ShowMessage(text, caption, icon);
+}
+
+void ReportProgress(const QString& fileName, int percent, int& lastShown)
+{
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const bool due = terminal ? percent != lastShown : lastShown < 0 || percent / 10 > lastShown / 10;
+    if (!due)
+        return;
+    lastShown = percent;
+    std::fprintf(stderr, terminal ? "\rConverting %s: %d%%" : "Converting %s: %d%%\n",
+                 qUtf8Printable(QFileInfo(fileName).fileName()), percent);
+    std::fflush(stderr);
+}
+
+void EndProgress(int lastShown)
+{
+    if (lastShown >= 0 && isatty(STDERR_FILENO))
+        std::fputc('\n', stderr);
+}
+
+void ReportOutput(const QString& path)
+{
+    std::fprintf(stdout, "%s\n", qUtf8Printable(path));
+    std::fflush(stdout);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The command-line request: Vexo <input file> [<output file or folder> | <image
+// format>] [<image format> | <quality>] [<quality>]. A first argument that
+// names no existing file means no request at all: the program starts normally.
+#include "GPImage.h"
+#include "MessageBox.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TCmdLineRequest
+{
+    bool FCmdLineMode = false;   // the first argument names an existing file
+    QString FCmdInput;
+    QString FCmdOutput;          // a video file, or the folder of the frames
+    QString FCmdImageFormat;     // "PNG", "JPEG" or "BITMAP" as given; set = extract frames
+    int FCmdQuality = 0;         // JPEG quality of the frames; 90 when not given
+};
+
+inline constexpr int DEFAULT_CMD_QUALITY = 90;
+
+// args: the arguments without the program name.
+TCmdLineRequest ParseCommandLine(const QStringList& args);
+
+// "PNG", "JPEG" or "BITMAP" in any letter case.
+bool IsImageFormatWord(const QString& word);
+// PNG and JPEG by their word, anything else the bitmap type.
+TGPImageType ImageFormatFromWord(const QString& word);
+
+// The information options, which are answered without starting the program.
+// Only a first argument that names no file is one.
+enum class TInfoOption { None, Help, Version };
+TInfoOption InfoOptionOf(const QStringList& args);
+// The text printed for --help.
+QString UsageText(const QString& programName);
+
+// What a command-line run tells the person or script that started it.
+// A message box where someone can see it; the text goes to standard error in
+// any case (without a screen the box itself writes it there).
+void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon icon);
+// "Converting <file>: <percent>%" on standard error: rewritten in place on a
+// terminal, otherwise one line each ten percent.
+void ReportProgress(const QString& fileName, int percent, int& lastShown);
+// Ends the progress line on a terminal.
+void EndProgress(int lastShown);
+// The path of what was written, alone on a line of standard output.
+void ReportOutput(const QString& path);

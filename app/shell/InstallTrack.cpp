@@ -1,0 +1,104 @@
+#include "InstallTrack.h"
+
+#include "App.h"
+#include "CvConfig.h"
+#include "ProductSettings.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The window waits for this thread when it closes, so no request may hang.
+constexpr int TRANSFER_TIMEOUT_MS = 20000;
+// The partner status is a short number; a larger answer is not one.
+constexpr qint64 MAX_ANSWER_SIZE = 65536;
+
+// The answer's body, or nothing when the request failed (no connection, an
+// HTTP error status, a timeout, an oversized answer).
+std::optional<QByteArray> BlockingDownload(const QString& url)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(TRANSFER_TIMEOUT_MS);
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QNetworkReply* watched = reply.get();
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched](qint64 received, qint64) {
+        if (received > MAX_ANSWER_SIZE)
+            watched->abort();
+    });
+    if (!reply->isFinished())
+        loop.exec();
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return reply->readAll();
+}
+
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+int PartnerStatusFromText(const QByteArray& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlankOrControl(text[first]))
+        ++first;
+    while (last > first && IsBlankOrControl(text[last - 1]))
+        --last;
+    bool ok = false;
+    const int status = text.mid(first, last - first).toInt(&ok, 10);
+    return ok ? status : 0;
+}
+
+TInstallTrackThread::TInstallTrackThread()
+    : TInstallTrackThread(QString::fromUtf8(product::TrackUrl), QString::fromUtf8(product::PartnerUrl))
+{
+}
+
+TInstallTrackThread::TInstallTrackThread(const QString& trackUrl, const QString& partnerUrl)
+    : FTrackUrl(trackUrl), FPartnerUrl(partnerUrl)
+{
+}
+
+void TInstallTrackThread::SafeExecute()
+{
+    QThread::currentThread()->setPriority(QThread::LowestPriority);
+    WriteLog(QStringLiteral("install track"));
+    TCvConfig* config = CvConfig();
+    if (!config)
+        return;
+    if (!config->InstallTracked() && !FTrackUrl.isEmpty()) {
+        SendInstallTrack();
+        config->SetInstallTracked(true);
+    }
+    if (config->PartnerStatusUnknown() && !FPartnerUrl.isEmpty())
+        FetchPartnerStatus();
+}
+
+void TInstallTrackThread::SendInstallTrack() const
+{
+    // The answer does not matter: the installation counts as tracked either way.
+    BlockingDownload(FTrackUrl + QStringLiteral("?Full"));
+}
+
+void TInstallTrackThread::FetchPartnerStatus() const
+{
+    // A failed request leaves the status unknown, so the next start asks again.
+    const std::optional<QByteArray> answer = BlockingDownload(FPartnerUrl);
+    if (!answer)
+        return;
+    if (TCvConfig* config = CvConfig())
+        config->SetPartnerStatus(PartnerStatusFromText(*answer));
+}

@@ -1,0 +1,134 @@
+#include "Startup.h"
+
+#include "CvApp.h"
+#include "CvConfig.h"
+#include "InstallInfo.h"
+#include "MainFrm.h"
+#include "ProductSettings.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// --help and --version are answered before anything starts.
+bool AnswerInfoOption(const QStringList& args, const char* programPath)
+{
+    switch (InfoOptionOf(args)) {
+    case TInfoOption::Help:
+        std::fputs(qUtf8Printable(UsageText(QFileInfo(QString::fromLocal8Bit(programPath)).fileName())), stdout);
+        return true;
+    case TInfoOption::Version:
+        std::printf("%s %s %s\n", product::MakerWord, product::ProductName, product::Version);
+        return true;
+    case TInfoOption::None:
+        break;
+    }
+    return false;
+}
+
+// An interactive start while another instance runs: that instance hears of
+// it (message 1125) and this one ends.
+bool GiveWayToRunningInstance(TSingleInstance& instance)
+{
+    if (instance.IsFirstInstance())
+        return false;
+    instance.PostToRunningInstance(WM_OTHER_INSTANCE);
+    return true;
+}
+
+int RunMainWindow(TApp& services, TSingleInstance& instance)
+{
+    const TCmdLineRequest& request = services.CmdLine();
+    // A command-line run ends when its job reports, not when a message box
+    // closes.
+    QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
+    TMainForm mainForm;
+    QObject::connect(&instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
+        if (msg == WM_OTHER_INSTANCE)
+            mainForm.OtherInstanceStarted();
+    });
+    if (request.FCmdLineMode)
+        mainForm.RunCommandLineConversion(request);
+    else
+        mainForm.show();
+    return QApplication::exec();
+}
+
+int RunMainSequence(TApp& services)
+{
+    TSingleInstance instance;
+    // Command-line runs neither take nor check the instance lock, so any
+    // number of them may run beside the window.
+    if (!services.CmdLine().FCmdLineMode && GiveWayToRunningInstance(instance))
+        return EXIT_OK;
+    if (!IsInstalled()) {
+        ShowMessageAndReport(InstallationMessage(services.Title()), services.Title(), TMsgIcon::Warning);
+        return EXIT_FAILED;
+    }
+    try {
+        CvConfig()->Load();
+        SyncInstallGUID();
+        return RunMainWindow(services, instance);
+    } catch (const std::exception& e) {
+        // What nothing else caught ends the program, shown to the user.
+        ShowMessageAndReport(QString::fromUtf8(e.what()), services.Title(), TMsgIcon::Error);
+        return EXIT_FAILED;
+    }
+}
+
+} // namespace
+
+void ChooseHeadlessPlatform(const TCmdLineRequest& request)
+{
+    if (!request.FCmdLineMode || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool IsInstalled()
+{
+    return !ReadInstallGUID().isEmpty();
+}
+
+QString InstallationMessage(const QString& title)
+{
+    return QStringLiteral("Installation information missing, try \"Run as administrator\" or reinstall \"%1\".")
+        .arg(title);
+}
+
+int RunProgram(int argc, char** argv)
+{
+    const QStringList args = ArgumentsOf(argc, argv);
+    if (AnswerInfoOption(args, argv[0]))
+        return EXIT_OK;
+    ChooseHeadlessPlatform(ParseCommandLine(args));
+    QApplication application(argc, argv);
+
+    auto services = std::make_unique<TApp>();
+    services->StartServices();
+    SetCvConfig(std::make_unique<TCvConfig>());
+
+    const int exitCode = RunMainSequence(*services);
+
+    SetCvConfig(nullptr);
+    services.reset();  // the language, then the log: "over" is its last line
+    return exitCode;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The program's main window. It owns the project of the program run, receives
+// the engine's messages, starts the install tracking when it is first shown
+// and saves the configuration when it goes. In command-line mode it stays
+// hidden and converts the one requested file.
+#include "CommandLine.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class TCvProj;
+class TCvTask;
+class TEngineMessageEvent;
+class TInstallTrackThread;
+
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    // Saves the configuration, waits for the tracking thread, then frees the
+    // project (stopping a running conversion).
+    ~TMainForm() override;
+
+    // Converts request's input file at once, overwriting existing outputs; the
+    // application ends with status 0 when the job succeeded, 1 otherwise.
+    // Raises when the input is no supported picture.
+    void RunCommandLineConversion(const TCmdLineRequest& request);
+
+    TCvProj& Proj() { return *FProj; }
+    bool Converting() const { return FConverting; }
+    // Started the first time the window is shown, when tracking is needed.
+    TInstallTrackThread* InstallTrackThread() const { return FInstallTrackThread.get(); }
+
+public slots:
+    // Another instance was started: come to the front.
+    void OtherInstanceStarted();
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void EngineMessage(const TEngineMessageEvent& message);
+    void ConvertProgress(int index, int count, int percent);
+    void ConvertSuccess(int count, int index);
+    void ConvertError(const QString& text, int index);
+    void ConvertFinish(int completed, int first);
+    void EnterConvertingState();
+    void LeaveConvertingState();
+
+    bool ApplyCommandLineOutput(TCvTask& task, const TCmdLineRequest& request, bool imageMode);
+    // Ends a command-line run once: the first outcome reported decides.
+    void FinishCommandLine(int exitCode, bool reportOutput);
+    void EndProgressLine();
+    void StartInstallTracking();
+    void SaveConfiguration() const;
+
+    QLabel* lblTitle = nullptr;
+    std::unique_ptr<TCvProj> FProj;
+    std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
+    bool FConverting = false;
+    bool FCmdLineMode = false;
+    bool FCmdLineEnding = false;
+    QString FCmdLineInput;
+    QString FCmdLineTarget;  // where the command-line job writes, for the user
+    int FLastProgressShown = -1;
+};
