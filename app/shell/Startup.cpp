@@ -59,13 +59,13 @@ int RunMainWindow(TApp& services, TSingleInstance& instance)
     // A command-line run ends when its job reports, not when a message box
     // closes.
     QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
-    TMainForm mainForm;
+    TMainForm mainForm(request);
     QObject::connect(&instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
         if (msg == WM_OTHER_INSTANCE)
             mainForm.OtherInstanceStarted();
     });
     if (request.FCmdLineMode)
-        mainForm.RunCommandLineConversion(request);
+        mainForm.RunCommandLineConversion();
     else
         mainForm.show();
     return QApplication::exec();

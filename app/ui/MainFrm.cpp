@@ -45,7 +45,8 @@ void TerminateApplication(int exitCode)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), FProj(std::make_unique<TCvProj>())
+TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
+    : QWidget(parent), FProj(std::make_unique<TCvProj>()), FCmdLine(request), FCommandLineEnd(TerminateApplication)
 {
     setWindowTitle(AppTitle());
     lblTitle = new QLabel(AppTitle(), this);
@@ -99,19 +100,18 @@ void TMainForm::StartInstallTracking()
     FInstallTrackThread->Resume();
 }
 
-void TMainForm::RunCommandLineConversion(const TCmdLineRequest& request)
+void TMainForm::RunCommandLineConversion()
 {
-    FCmdLineMode = true;
     // Relative names are taken from the current folder, as the user typed them.
-    FCmdLineInput = QFileInfo(request.FCmdInput).absoluteFilePath();
+    FCmdLineInput = QFileInfo(FCmdLine.FCmdInput).absoluteFilePath();
     TCvTask* task = FProj->AddTask(FCmdLineInput);
     task->FChecked = true;
-    const bool imageMode = !request.FCmdImageFormat.isEmpty();
-    if (!ApplyCommandLineOutput(*task, request, imageMode))
+    const bool imageMode = !FCmdLine.FCmdImageFormat.isEmpty();
+    if (!ApplyCommandLineOutput(*task, imageMode))
         return;
     if (imageMode) {
-        task->FImageFormat = ImageFormatFromWord(request.FCmdImageFormat);
-        task->FImageQuality = static_cast<std::uint8_t>(std::clamp(request.FCmdQuality, 0, 100));
+        task->FImageFormat = ImageFormatFromWord(FCmdLine.FCmdImageFormat);
+        task->FImageQuality = static_cast<std::uint8_t>(std::clamp(FCmdLine.FCmdQuality, 0, 100));
     }
     FCmdLineTarget = imageMode ? FProj->OutputFolder(*task) : FProj->OutputFile(*task);
     EnterConvertingState();
@@ -126,11 +126,11 @@ void TMainForm::RunCommandLineConversion(const TCmdLineRequest& request)
 }
 
 // False when the output names a video format the program does not write.
-bool TMainForm::ApplyCommandLineOutput(TCvTask& task, const TCmdLineRequest& request, bool imageMode)
+bool TMainForm::ApplyCommandLineOutput(TCvTask& task, bool imageMode)
 {
-    if (request.FCmdOutput.isEmpty())
+    if (FCmdLine.FCmdOutput.isEmpty())
         return true;  // the configuration's defaults decide, as for any new task
-    const QFileInfo output(request.FCmdOutput);
+    const QFileInfo output(FCmdLine.FCmdOutput);
     if (imageMode) {
         FProj->FOutputDir = AddDirChar(output.absoluteFilePath());
     } else {
@@ -142,7 +142,7 @@ bool TMainForm::ApplyCommandLineOutput(TCvTask& task, const TCmdLineRequest& req
         return true;
     const TVideoFormat format = VideoFormatFromExt(output.suffix());
     if (!IsSupportedFormat(format)) {
-        std::fprintf(stderr, "Unsupported output file type:\n%s\n", qUtf8Printable(request.FCmdOutput));
+        std::fprintf(stderr, "Unsupported output file type:\n%s\n", qUtf8Printable(FCmdLine.FCmdOutput));
         FinishCommandLine(EXIT_FAILED, false);
         return false;
     }
@@ -165,7 +165,7 @@ void TMainForm::FinishCommandLine(int exitCode, bool reportOutput)
     EndProgressLine();
     if (reportOutput)
         ReportOutput(FCmdLineTarget);
-    TerminateApplication(exitCode);
+    FCommandLineEnd(exitCode);
 }
 
 void TMainForm::EnterConvertingState()
@@ -214,7 +214,7 @@ void TMainForm::ConvertProgress(int index, int count, int percent)
 {
     Q_UNUSED(index);
     Q_UNUSED(count);
-    if (FCmdLineMode && !FCmdLineEnding)
+    if (FCmdLine.FCmdLineMode && !FCmdLineEnding)
         ReportProgress(FCmdLineInput, percent, FLastProgressShown);
 }
 
@@ -222,7 +222,7 @@ void TMainForm::ConvertSuccess(int count, int index)
 {
     Q_UNUSED(count);
     Q_UNUSED(index);
-    if (FCmdLineMode)
+    if (FCmdLine.FCmdLineMode)
         FinishCommandLine(EXIT_OK, true);
 }
 
@@ -230,12 +230,12 @@ void TMainForm::ConvertError(const QString& text, int index)
 {
     Q_UNUSED(index);
     LeaveConvertingState();
-    if (FCmdLineMode)
+    if (FCmdLine.FCmdLineMode)
         EndProgressLine();
     if (text != USER_CANCEL)
         ShowMessageAndReport(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
                              TMsgIcon::Error);
-    if (FCmdLineMode)
+    if (FCmdLine.FCmdLineMode)
         FinishCommandLine(EXIT_FAILED, false);
 }
 
@@ -245,7 +245,7 @@ void TMainForm::ConvertFinish(int completed, int first)
 {
     Q_UNUSED(first);
     LeaveConvertingState();
-    if (!FCmdLineMode)
+    if (!FCmdLine.FCmdLineMode)
         return;
     FinishCommandLine(completed > 0 ? EXIT_OK : EXIT_FAILED, completed > 0);
 }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,15 +21,20 @@ class TMainForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // request: the command-line request; in command-line mode the window
+    // stays hidden and ends the application when the job has reported.
+    explicit TMainForm(const TCmdLineRequest& request = TCmdLineRequest(), QWidget* parent = nullptr);
     // Saves the configuration, waits for the tracking thread, then frees the
     // project (stopping a running conversion).
     ~TMainForm() override;
 
-    // Converts request's input file at once, overwriting existing outputs; the
-    // application ends with status 0 when the job succeeded, 1 otherwise.
+    // Converts the request's input file at once, overwriting existing outputs;
+    // the application ends with status 0 when the job succeeded, 1 otherwise.
     // Raises when the input is no supported picture.
-    void RunCommandLineConversion(const TCmdLineRequest& request);
+    void RunCommandLineConversion();
+    // What ends a command-line run; by default the application exits with the
+    // status once its message loop runs.
+    void SetCommandLineEnd(std::function<void(int exitCode)> end) { FCommandLineEnd = std::move(end); }
 
     TCvProj& Proj() { return *FProj; }
     bool Converting() const { return FConverting; }
@@ -52,7 +58,7 @@ private:
     void EnterConvertingState();
     void LeaveConvertingState();
 
-    bool ApplyCommandLineOutput(TCvTask& task, const TCmdLineRequest& request, bool imageMode);
+    bool ApplyCommandLineOutput(TCvTask& task, bool imageMode);
     // Ends a command-line run once: the first outcome reported decides.
     void FinishCommandLine(int exitCode, bool reportOutput);
     void EndProgressLine();
@@ -63,7 +69,8 @@ private:
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
     bool FConverting = false;
-    bool FCmdLineMode = false;
+    const TCmdLineRequest FCmdLine;
+    std::function<void(int)> FCommandLineEnd;
     bool FCmdLineEnding = false;
     QString FCmdLineInput;
     QString FCmdLineTarget;  // where the command-line job writes, for the user
