@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -83,9 +84,10 @@ int main(int argc, char** argv)
     }
     std::vector<const TConvertFlagV*> jobs{&job};
     TConvertThreadV thread(jobs, config);
+    QEventLoop loop;
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread.Resume();
-    while (!thread.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    loop.exec();
     thread.wait();
     QCoreApplication::processEvents();
     if (!receiver.Error.isEmpty()) {

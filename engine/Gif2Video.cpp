@@ -12,7 +12,11 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <QThread>
+
 #include <cmath>
+#include <deque>
+#include <future>
 
 namespace {
 // Decoded frames kept for a repeating animation, at most this many bytes.
@@ -310,19 +314,36 @@ void TGif2Video::ConvertToImageSerial()
     RequireFrames();
     const int count = FGif->Count();
     const int digits = DecimalDigits(count);
+    // Encoding and writing overlap with composing the next frames; without a
+    // drawing hook (which expects one call at a time) up to one file per core
+    // is in flight. Files are reported written strictly in frame order.
+    const size_t inFlight = FConfigFlag.FOnCustomDraw ? 0 : static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
+    std::deque<std::pair<int, std::future<void>>> writing;
+    const auto reportOldest = [&] {
+        auto [index, done] = std::move(writing.front());
+        writing.pop_front();
+        done.get();
+        LogOut(QString::asprintf("SaveSubImageFile over: Index %d", index));
+        PostProgressMessage(static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count)));
+    };
     for (int i = 0; i < count; ++i) {
         if (IsEmptyRect(FGif->Images(i)))
             continue;
+        if (CancelRequested())
+            RaiseError(USER_CANCEL);
         const QString fileName =
             FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
-        SaveSubImageFile(FBackup, FBackupMask, i, fileName);
-        LogOut(QString::asprintf("SaveSubImageFile over: Index %d", i));
-        PostProgressMessage(static_cast<int>(RoundHalfEven((i + 1) * 100.0 / count)));
+        writing.emplace_back(i, SaveSubImageFile(FBackup, FBackupMask, i, fileName, inFlight > 0));
+        while (writing.size() > inFlight)
+            reportOldest();
     }
+    while (!writing.empty())
+        reportOldest();
     PostSuccessMessage();
 }
 
-void TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName)
+std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName,
+                                               bool inBackground)
 {
     TGIFSubImage& sub = FGif->Images(index);
     DecodeOnMainThread(sub);
@@ -339,12 +360,18 @@ void TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const
     subMask.reset();
     sub.FreeBitmap();
 
-    const QByteArray stream = EncodeSubImage(bmp, mask);
-    const TGPImageType type = FConvertFlag.FImageFormat;
-    if (FConfigFlag.FOnCustomDraw || (type != gpitBmp && type != gpitPng))
-        GPDrawImageToFile(stream, fileName, bmp.width(), bmp.height(), index);
-    else
-        WriteFileBytes(fileName, stream);
+    // The writer works on its own snapshot: the composition goes on meanwhile.
+    auto write = [this, picture = bmp, coverage = FConvertFlag.FImageFormat == gpitPng ? mask : TByteMask(),
+                  fileName, index] { WriteSubImageFile(picture, coverage, fileName, index); };
+    std::future<void> written;
+    if (inBackground) {
+        written = std::async(std::launch::async, std::move(write));
+    } else {
+        std::promise<void> done;
+        write();
+        done.set_value();
+        written = done.get_future();
+    }
 
     if (sub.DisposalEx() == 2) {
         ClearBackup(bmp, mask, sub.BoundsRect());
@@ -352,13 +379,25 @@ void TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const
         BmpBitBlt24(bmp, sub.Left(), sub.Top(), previous);
         BmpBitBlt1(mask, sub.Left(), sub.Top(), previousMask);
     }
+    return written;
+}
+
+void TGif2Video::WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index)
+{
+    const QByteArray stream = EncodeSubImage(bmp, mask);
+    const TGPImageType type = FConvertFlag.FImageFormat;
+    if (FConfigFlag.FOnCustomDraw || (type != gpitBmp && type != gpitPng))
+        GPDrawImageToFile(stream, fileName, bmp.width(), bmp.height(), index);
+    else
+        WriteFileBytes(fileName, stream);
 }
 
 QByteArray TGif2Video::EncodeSubImage(const QImage& bmp, const TByteMask& mask) const
 {
     if (FConvertFlag.FImageFormat == gpitPng)
         return Bitmap2Png3(bmp, mask);
-    return EncodeImage(bmp.convertToFormat(QImage::Format_RGB888), "bmp");
+    // The BMP writer stores RGB32 pictures as 24-bit files.
+    return EncodeImage(bmp, "bmp");
 }
 
 void TGif2Video::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index)

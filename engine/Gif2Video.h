@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,11 @@ private:
     const TByteMask* SubMask(int index);
     void DecodeOnMainThread(TGIFSubImage& sub);
     void ApplyDisposal(int index);
-    void SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName);
+    // Composes frame index into bmp/mask, writes fileName (now, or on a
+    // background thread) and applies the frame's disposal.
+    std::future<void> SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName,
+                                       bool inBackground);
+    void WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
     QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;
     void GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index);
     void RequireFrames() const;
