@@ -2,7 +2,6 @@
 
 #include "App.h"
 #include "CvConfig.h"
-#include "ProductSettings.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -62,14 +61,16 @@ int PartnerStatusFromText(const QByteArray& text)
     return ok ? status : 0;
 }
 
-TInstallTrackThread::TInstallTrackThread()
-    : TInstallTrackThread(QString::fromUtf8(product::TrackUrl), QString::fromUtf8(product::PartnerUrl))
-{
-}
-
 TInstallTrackThread::TInstallTrackThread(const QString& trackUrl, const QString& partnerUrl)
     : FTrackUrl(trackUrl), FPartnerUrl(partnerUrl)
 {
+}
+
+// The wait belongs here, not only in the base: the thread runs this class's
+// code until it ends.
+TInstallTrackThread::~TInstallTrackThread()
+{
+    TerminateAndWait();
 }
 
 void TInstallTrackThread::SafeExecute()

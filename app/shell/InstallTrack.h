@@ -12,10 +12,11 @@
 class TInstallTrackThread : public TSafeThread
 {
 public:
-    // The build's tracking and partner-status addresses.
-    TInstallTrackThread();
-    // Other addresses (tests). An empty address is never requested.
+    // The tracking and partner-status addresses (the build's product
+    // settings in the program). An empty address is never requested.
     TInstallTrackThread(const QString& trackUrl, const QString& partnerUrl);
+    // Waits until the current request has ended.
+    ~TInstallTrackThread() override;
 
 protected:
     void SafeExecute() override;

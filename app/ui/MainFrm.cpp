@@ -9,6 +9,7 @@
 #include "EngineMessage.h"
 #include "InstallTrack.h"
 #include "MessageBox.h"
+#include "ProductSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +47,12 @@ void TerminateApplication(int exitCode)
 } // namespace
 
 TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
-    : QWidget(parent), FProj(std::make_unique<TCvProj>()), FCmdLine(request), FCommandLineEnd(TerminateApplication)
+    : QWidget(parent),
+      FProj(std::make_unique<TCvProj>()),
+      FTrackUrl(QString::fromUtf8(product::TrackUrl)),
+      FPartnerUrl(QString::fromUtf8(product::PartnerUrl)),
+      FCmdLine(request),
+      FCommandLineEnd(TerminateApplication)
 {
     setWindowTitle(AppTitle());
     lblTitle = new QLabel(AppTitle(), this);
@@ -58,9 +64,10 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // The tracking thread ends first, so that what it found is saved too.
+    FInstallTrackThread.reset();
     SaveConfiguration();
-    FInstallTrackThread.reset();  // waits for its current request
-    FProj.reset();                // stops and waits for a running conversion
+    FProj.reset();  // stops and waits for a running conversion
 }
 
 void TMainForm::SaveConfiguration() const
@@ -85,6 +92,12 @@ void TMainForm::OtherInstanceStarted()
     activateWindow();
 }
 
+void TMainForm::SetTrackingAddresses(const QString& trackUrl, const QString& partnerUrl)
+{
+    FTrackUrl = trackUrl;
+    FPartnerUrl = partnerUrl;
+}
+
 void TMainForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -96,7 +109,7 @@ void TMainForm::StartInstallTracking()
     const TCvConfig* config = CvConfig();
     if (FInstallTrackThread || !config || !config->NeedsTracking())
         return;
-    FInstallTrackThread = std::make_unique<TInstallTrackThread>();
+    FInstallTrackThread = std::make_unique<TInstallTrackThread>(FTrackUrl, FPartnerUrl);
     FInstallTrackThread->Resume();
 }
 

@@ -24,7 +24,7 @@ public:
     // request: the command-line request; in command-line mode the window
     // stays hidden and ends the application when the job has reported.
     explicit TMainForm(const TCmdLineRequest& request = TCmdLineRequest(), QWidget* parent = nullptr);
-    // Saves the configuration, waits for the tracking thread, then frees the
+    // Waits for the tracking thread, saves the configuration, then frees the
     // project (stopping a running conversion).
     ~TMainForm() override;
 
@@ -40,6 +40,8 @@ public:
     bool Converting() const { return FConverting; }
     // Started the first time the window is shown, when tracking is needed.
     TInstallTrackThread* InstallTrackThread() const { return FInstallTrackThread.get(); }
+    // The addresses the tracking thread asks; the build's by default.
+    void SetTrackingAddresses(const QString& trackUrl, const QString& partnerUrl);
 
 public slots:
     // Another instance was started: come to the front.
@@ -68,6 +70,8 @@ private:
     QLabel* lblTitle = nullptr;
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
+    QString FTrackUrl;
+    QString FPartnerUrl;
     bool FConverting = false;
     const TCmdLineRequest FCmdLine;
     std::function<void(int)> FCommandLineEnd;

@@ -1,0 +1,131 @@
+// The command-line request and the platform chosen for it.
+#include "CommandLine.h"
+#include "ShellFixture.h"
+#include "Startup.h"
+
+#include <QFile>
+
+namespace {
+
+// Puts an environment variable back as it was when this was made.
+class TEnvGuard
+{
+public:
+    explicit TEnvGuard(const char* name) : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FValue(qgetenv(name))
+    {
+    }
+    ~TEnvGuard()
+    {
+        if (FWasSet)
+            qputenv(FName, FValue);
+        else
+            qunsetenv(FName);
+    }
+    TEnvGuard(const TEnvGuard&) = delete;
+    TEnvGuard& operator=(const TEnvGuard&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FValue;
+};
+
+class CommandLineTest : public ShellTest
+{
+protected:
+    QString Input() const { return DataHome() + QStringLiteral("a.gif"); }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteFile(Input(), "GIF89a");
+    }
+};
+
+TEST_F(CommandLineTest, ParsesTheArgumentTable)
+{
+    const QString in = Input();
+    struct Case
+    {
+        QStringList Args;
+        bool Mode;
+        QString Output;
+        QString Format;
+        int Quality;
+    };
+    const QList<Case> cases = {
+        {{}, false, "", "", 0},
+        {{"missing.gif", "out.mp4"}, false, "", "", 0},  // no file: the window opens, the rest is ignored
+        {{in}, true, "", "", 0},
+        {{in, "/out/b.mp4"}, true, "/out/b.mp4", "", 0},
+        {{in, "/out/b.mp4", "75"}, true, "/out/b.mp4", "", 0},  // neither word nor format set: ignored
+        {{in, "PNG"}, true, "", "PNG", 90},
+        {{in, "/frames", "JPEG", "75"}, true, "/frames", "JPEG", 75},
+        {{in, "/frames", "Jpeg"}, true, "/frames", "Jpeg", 90},
+        {{in, "jpeg", "0"}, true, "", "jpeg", 90},
+        {{in, "BITMAP", "x"}, true, "", "BITMAP", 90},
+        {{in, "bitmap", "50"}, true, "", "bitmap", 50},
+        {{in, "png", "50", "60"}, true, "", "png", 60},  // the fourth wins
+        {{in, "/out", "GIF"}, true, "/out", "", 0},       // not an image-format word
+        {{in, "/out/b.mp4", "-"}, true, "/out/b.mp4", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TCmdLineRequest request = ParseCommandLine(c.Args);
+        EXPECT_EQ(request.FCmdLineMode, c.Mode);
+        EXPECT_EQ(request.FCmdInput, c.Mode ? in : QString());
+        EXPECT_EQ(request.FCmdOutput, c.Output);
+        EXPECT_EQ(request.FCmdImageFormat, c.Format);
+        EXPECT_EQ(request.FCmdQuality, c.Quality);
+    }
+}
+
+TEST_F(CommandLineTest, ImageFormatWordsInAnyCase)
+{
+    EXPECT_EQ(ImageFormatFromWord(QStringLiteral("pNg")), gpitPng);
+    EXPECT_EQ(ImageFormatFromWord(QStringLiteral("JPEG")), gpitJpeg);
+    EXPECT_EQ(ImageFormatFromWord(QStringLiteral("Bitmap")), gpitBmp);
+    EXPECT_FALSE(IsImageFormatWord(QStringLiteral("JPG")));
+}
+
+TEST_F(CommandLineTest, InformationOptionsOnlyWhenNoSuchFileExists)
+{
+    EXPECT_EQ(InfoOptionOf({"--help"}), TInfoOption::Help);
+    EXPECT_EQ(InfoOptionOf({"--version", "x"}), TInfoOption::Version);
+    EXPECT_EQ(InfoOptionOf({Input(), "--help"}), TInfoOption::None);
+    const QString fileNamedHelp = DataHome() + QStringLiteral("--help");
+    WriteFile(fileNamedHelp, "GIF89a");
+    EXPECT_EQ(InfoOptionOf({fileNamedHelp}), TInfoOption::None);
+}
+
+TEST_F(CommandLineTest, HeadlessPlatformOnlyForACommandLineWithoutDisplay)
+{
+    const TEnvGuard display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+    const TCmdLineRequest commandLine = ParseCommandLine({Input()});
+    struct Case
+    {
+        bool CmdLine;
+        const char* Display;
+        const char* Wayland;
+        const char* Platform;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {true, "", "", "", "offscreen"},
+        {true, ":0", "", "", ""},
+        {true, "", "wayland-0", "", ""},
+        {true, "", "", "xcb", "xcb"},  // asked for explicitly
+        {false, "", "", "", ""},       // the window needs a screen
+    };
+    for (const Case& c : cases) {
+        qputenv("DISPLAY", c.Display);
+        qputenv("WAYLAND_DISPLAY", c.Wayland);
+        if (*c.Platform)
+            qputenv("QT_QPA_PLATFORM", c.Platform);
+        else
+            qunsetenv("QT_QPA_PLATFORM");
+        ChooseHeadlessPlatform(c.CmdLine ? commandLine : TCmdLineRequest());
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.Expected)) << c.Display << c.Wayland << c.Platform;
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The instance lock and the message to the running instance.
+#include "ShellFixture.h"
+#include "SingleInstance.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    QString Folder() const { return FFolder.path() + QStringLiteral("/"); }
+
+private:
+    QTemporaryDir FFolder;
+};
+
+// The messages an instance receives, as "msg wParam lParam".
+class THeard
+{
+public:
+    explicit THeard(TSingleInstance& instance)
+    {
+        QObject::connect(&instance, &TSingleInstance::MessageReceived, &instance,
+                         [this](unsigned msg, qintptr wParam, qintptr lParam) {
+                             FTexts << QStringLiteral("%1 %2 %3").arg(msg).arg(wParam).arg(lParam);
+                         });
+    }
+    // Lets the event loop deliver, for at most ten seconds.
+    QStringList Wait()
+    {
+        const QDeadlineTimer deadline(10000);
+        while (FTexts.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return FTexts;
+    }
+
+private:
+    QStringList FTexts;
+};
+
+TEST_F(SingleInstanceTest, FirstHoldsTheLockAndHearsFromLaterOnes)
+{
+    auto first = std::make_unique<TSingleInstance>(Folder());
+    ASSERT_TRUE(first->IsFirstInstance());
+    THeard heard(*first);
+
+    TSingleInstance second(Folder());
+    EXPECT_FALSE(second.IsFirstInstance());
+    EXPECT_TRUE(second.PostToRunningInstance(WM_OTHER_INSTANCE));
+    EXPECT_EQ(heard.Wait(), QStringList({"1125 0 0"}));
+
+    // Once the first has gone, the next start is the first again.
+    first.reset();
+    TSingleInstance third(Folder());
+    EXPECT_TRUE(third.IsFirstInstance());
+    EXPECT_FALSE(second.IsFirstInstance());
+}
+
+TEST_F(SingleInstanceTest, LeftoversOfACrashedInstanceDoNotCount)
+{
+    // A lock file naming a process that has ended, and the socket file it left.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    TSingleInstance probe(Folder());
+    QFile lock(probe.LockFileName());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(deadPid) + "\nVexo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    QFile socket(probe.ServerName());
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+
+    TSingleInstance first(Folder());
+    ASSERT_TRUE(first.IsFirstInstance());
+    THeard heard(first);
+    TSingleInstance second(Folder());
+    EXPECT_FALSE(second.IsFirstInstance());
+    EXPECT_TRUE(second.PostToRunningInstance(WM_OTHER_INSTANCE));
+    EXPECT_EQ(heard.Wait(), QStringList({"1125 0 0"}));
+}
+
+TEST_F(SingleInstanceTest, NobodyToTellWhenNoInstanceListens)
+{
+    TSingleInstance lone(Folder());
+    EXPECT_FALSE(lone.PostToRunningInstance(WM_OTHER_INSTANCE));
+}
+
+} // namespace
