@@ -74,8 +74,8 @@ bool TVideoOutput::Prepare(const TVideoOutputSettings& settings, QString& error)
         error = Failure(QStringLiteral("Cannot prepare"), AVERROR(ENOMEM));
         return false;
     }
-    return ChooseMuxer(error) && OpenEncoder(error) && AddStream(error) && PrepareScaler(error) &&
-           CheckWritable(error);
+    return ChooseMuxer(error) && CheckWritable(error) && OpenEncoder(error) && AddStream(error) &&
+           PrepareScaler(error);
 }
 
 bool TVideoOutput::ChooseMuxer(QString& error)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 #include <thread>
 
 void FillPattern(AVFrame* frame, int number)
@@ -22,6 +23,16 @@ void FillPattern(AVFrame* frame, int number)
             frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(64 + (x * 4 + number) % 128);
             frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + (y * 4 + number * 3) % 128);
         }
+}
+
+void FillNoise(AVFrame* frame, int number)
+{
+    FillPattern(frame, number);
+    std::mt19937 random(static_cast<unsigned>(number));
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x)
+            if (random() % 3 == 0)
+                frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(16 + random() % 220);
 }
 
 QStringList TEncodeRun::Errors() const
@@ -67,7 +78,7 @@ TEncodeRun EncodeFrames(const TEncodeRequest& request)
         checkThread();
         if (info.FrameNumber > request.Frames)
             return -1;
-        FillPattern(frame, info.FrameNumber);
+        (request.Noisy ? FillNoise : FillPattern)(frame, info.FrameNumber);
         return 0;
     };
     TFFEncoder encoder;
@@ -115,18 +126,34 @@ TVideoProbe ProbeVideo(const QString& fileName)
     if (input->duration != AV_NOPTS_VALUE)
         probe.ContainerDuration = input->duration / double(AV_TIME_BASE);
 
+    // Span in presentation stamps when every packet has one (program streams
+    // leave some out), else in decoding stamps.
+    struct TRange
+    {
+        int64_t First = std::numeric_limits<int64_t>::max();
+        int64_t End = std::numeric_limits<int64_t>::min();
+        bool Complete = true;
+        void Add(int64_t stamp, int64_t duration)
+        {
+            if (stamp == AV_NOPTS_VALUE) {
+                Complete = false;
+                return;
+            }
+            First = std::min(First, stamp);
+            End = std::max(End, stamp + duration);
+        }
+    } presentation, decoding;
     TPacketPtr packet(av_packet_alloc());
-    int64_t first = std::numeric_limits<int64_t>::max(), end = std::numeric_limits<int64_t>::min();
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
             ++probe.Packets;
-            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            first = std::min(first, pts);
-            end = std::max(end, pts + packet->duration);
+            presentation.Add(packet->pts, packet->duration);
+            decoding.Add(packet->dts, packet->duration);
         }
         av_packet_unref(packet.get());
     }
-    if (probe.Packets > 0)
-        probe.Span = (end - first) * av_q2d(stream->time_base);
+    const TRange& range = presentation.Complete ? presentation : decoding;
+    if (probe.Packets > 0 && range.Complete)
+        probe.Span = (range.End - range.First) * av_q2d(stream->time_base);
     return probe;
 }

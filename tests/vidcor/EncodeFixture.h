@@ -10,6 +10,8 @@
 
 // A picture with moving colour bars and a sliding square, different in every frame.
 void FillPattern(AVFrame* frame, int number);
+// The pattern under fine noise that no encoder can squeeze: the largest pictures.
+void FillNoise(AVFrame* frame, int number);
 
 struct TLogLine
 {
@@ -39,6 +41,7 @@ struct TEncodeRequest
     int Frames = 50;
     TOutputOptions Options;
     bool Overwrite = true;  // sets Options.OverwriteOutput
+    bool Noisy = false;     // FillNoise instead of FillPattern
 };
 
 TEncodeRun EncodeFrames(const TEncodeRequest& request);

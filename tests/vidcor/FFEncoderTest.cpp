@@ -128,6 +128,47 @@ INSTANTIATE_TEST_SUITE_P(OfferedFormats, FormatTable, ::testing::ValuesIn(EveryO
                              return name.toStdString();
                          });
 
+TEST(FFEncoder, MpegVideoTakesUnusualRatesAndLargePictures)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Codec;
+        int Fps;
+        int Width;
+        int Height;
+        bool Noisy;
+    };
+    const TCase cases[] = {
+        {"rate10.mpg", "mpeg1video", 10, 160, 120, false},
+        {"rate20.mpg", "mpeg1video", 20, 160, 120, false},
+        {"rate12.mpg", "mpeg2video", 12, 160, 120, false},
+        // Key frames far above the 230 KB a program stream assumes by default.
+        {"noise.vob", "mpeg2video", 25, 1280, 720, true},
+        {"noise.mpg", "mpeg1video", 25, 1280, 720, true},
+    };
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEncodeRequest request;
+        request.FileName = dir.filePath(QLatin1String(c.Name));
+        request.Fps = c.Fps;
+        request.Width = c.Width;
+        request.Height = c.Height;
+        request.Frames = 6;
+        request.Noisy = c.Noisy;
+        request.Options.VideoCodec = QLatin1String(c.Codec);
+        request.Options.VideoBitrate = TVideoOutputInfo(17).VBitrate(c.Width, c.Height, c.Fps, vqLow);
+        const TEncodeRun run = EncodeFrames(request);
+        EXPECT_TRUE(run.Success) << run.ErrorText.toStdString();
+        EXPECT_EQ(run.Errors(), QStringList()) << run.Errors().join('\n').toStdString();
+        const TVideoProbe probe = ProbeVideo(request.FileName);
+        EXPECT_EQ(probe.Packets, request.Frames);
+        EXPECT_GE(probe.Span, (request.Frames - 1.0) / c.Fps - 0.002);
+        EXPECT_LE(probe.Span, double(request.Frames) / c.Fps + 0.002);
+    }
+}
+
 TEST(FFEncoder, EncodesAtTheRequestedFrameSize)
 {
     QTemporaryDir dir;
