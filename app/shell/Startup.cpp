@@ -53,17 +53,20 @@ bool GiveWayToRunningInstance(TSingleInstance& instance)
     return true;
 }
 
-int RunMainWindow(TApp& services, TSingleInstance& instance)
+// instance: the held instance lock of an interactive start; none on a
+// command line.
+int RunMainWindow(TApp& services, TSingleInstance* instance)
 {
     const TCmdLineRequest& request = services.CmdLine();
     // A command-line run ends when its job reports, not when a message box
     // closes.
     QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
     TMainForm mainForm(request);
-    QObject::connect(&instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
-        if (msg == WM_OTHER_INSTANCE)
-            mainForm.OtherInstanceStarted();
-    });
+    if (instance)
+        QObject::connect(instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
+            if (msg == WM_OTHER_INSTANCE)
+                mainForm.OtherInstanceStarted();
+        });
     if (request.FCmdLineMode)
         mainForm.RunCommandLineConversion();
     else
@@ -73,11 +76,14 @@ int RunMainWindow(TApp& services, TSingleInstance& instance)
 
 int RunMainSequence(TApp& services)
 {
-    TSingleInstance instance;
     // Command-line runs neither take nor check the instance lock, so any
     // number of them may run beside the window.
-    if (!services.CmdLine().FCmdLineMode && GiveWayToRunningInstance(instance))
-        return EXIT_OK;
+    std::unique_ptr<TSingleInstance> instance;
+    if (!services.CmdLine().FCmdLineMode) {
+        instance = std::make_unique<TSingleInstance>();
+        if (GiveWayToRunningInstance(*instance))
+            return EXIT_OK;
+    }
     if (!IsInstalled()) {
         ShowMessageAndReport(InstallationMessage(services.Title()), services.Title(), TMsgIcon::Warning);
         return EXIT_FAILED;
@@ -85,7 +91,7 @@ int RunMainSequence(TApp& services)
     try {
         CvConfig()->Load();
         SyncInstallGUID();
-        return RunMainWindow(services, instance);
+        return RunMainWindow(services, instance.get());
     } catch (const std::exception& e) {
         // What nothing else caught ends the program, shown to the user.
         ShowMessageAndReport(QString::fromUtf8(e.what()), services.Title(), TMsgIcon::Error);
