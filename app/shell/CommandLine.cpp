@@ -1,7 +1,5 @@
 #include "CommandLine.h"
 
-#include "ProductSettings.h"
-
 #include <QFileInfo>
 
 #include <cstdio>

@@ -5,7 +5,6 @@
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
-#include "EngineError.h"
 #include "EngineMessage.h"
 #include "InstallTrack.h"
 #include "MessageBox.h"
