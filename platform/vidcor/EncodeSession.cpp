@@ -81,7 +81,7 @@ bool TEncodeSession::Run(QString& error)
 bool TEncodeSession::Feed(QString& error)
 {
     for (int number = 1;; ++number) {
-        TFramePtr picture = AllocPicture(AV_PIX_FMT_YUV420P, FWidth, FHeight);
+        TFramePtr picture = NextPicture();
         if (!picture) {
             error = QStringLiteral("Cannot allocate a %1x%2 picture for '%3'")
                         .arg(FWidth)
@@ -100,6 +100,29 @@ bool TEncodeSession::Feed(QString& error)
     }
 }
 
+TFramePtr TEncodeSession::NextPicture()
+{
+    {
+        std::lock_guard<std::mutex> lock(FSpareLock);
+        if (!FSpare.empty()) {
+            TFramePtr picture = std::move(FSpare.back());
+            FSpare.pop_back();
+            return picture;
+        }
+    }
+    return AllocPicture(AV_PIX_FMT_YUV420P, FWidth, FHeight);
+}
+
+void TEncodeSession::Recycle(TFramePtr picture)
+{
+    // Encoders that keep pictures for reordering still hold a reference.
+    if (!picture || !av_frame_is_writable(picture.get()))
+        return;
+    std::lock_guard<std::mutex> lock(FSpareLock);
+    if (FSpare.size() < QUEUE_CAPACITY + 1)
+        FSpare.push_back(std::move(picture));
+}
+
 void TEncodeSession::EncodeLoop()
 {
     bool flushed = false;
@@ -109,7 +132,7 @@ void TEncodeSession::EncodeLoop()
         while (FQueue.Pop(frame)) {
             const bool last = !frame;
             const bool ok = FOutput.Encode(frame.get(), error);
-            frame.reset();
+            Recycle(std::move(frame));
             {
                 std::lock_guard<std::mutex> lock(FStateLock);
                 FStateChanged.notify_all();

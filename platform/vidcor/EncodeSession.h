@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class TFrameInputAdapter;
 class TVideoOutput;
@@ -30,6 +31,8 @@ public:
 
 private:
     bool Feed(QString& error);
+    TFramePtr NextPicture();
+    void Recycle(TFramePtr picture);
     void EncodeLoop();
     void WaitForEncoder();
     void ReportProgress();
@@ -43,6 +46,10 @@ private:
     int FReported = 0;
 
     TFrameQueue FQueue;
+    // Pictures the encoder has let go of, filled again instead of new ones:
+    // fresh buffers cost a page fault every few kilobytes.
+    std::mutex FSpareLock;
+    std::vector<TFramePtr> FSpare;
     std::mutex FStateLock;
     std::condition_variable FStateChanged;
     bool FEncoderDone = false;   // guarded by FStateLock, like the two below
