@@ -19,7 +19,8 @@ class TFFLogger
 public:
     // (sender, sender number, level, text); level 0 = error or worse, 1 =
     // warning, 2 = information. The sender is the FFmpeg object that logged
-    // (or the kit's encoder); the number counts the lines dispatched so far.
+    // (or the kit's encoder), only as an identity: it may be gone by the time a
+    // held line arrives. The number counts the lines dispatched so far.
     using TLogHandler = std::function<void(void* sender, int number, int level, const QString& text)>;
 
     void SetOnLog(TLogHandler handler);
