@@ -384,8 +384,13 @@ std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int
 
 void TGif2Video::WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index)
 {
-    const QByteArray stream = EncodeSubImage(bmp, mask);
     const TGPImageType type = FConvertFlag.FImageFormat;
+    if (!FConfigFlag.FOnCustomDraw && type != gpitBmp && type != gpitPng) {
+        // Without a hook the re-drawn canvas is the opaque composition itself.
+        SaveGPImage(bmp, fileName, type, FConvertFlag.FImageQuality);
+        return;
+    }
+    const QByteArray stream = EncodeSubImage(bmp, mask);
     if (FConfigFlag.FOnCustomDraw || (type != gpitBmp && type != gpitPng))
         GPDrawImageToFile(stream, fileName, bmp.width(), bmp.height(), index);
     else
