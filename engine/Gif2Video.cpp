@@ -5,6 +5,7 @@
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "GPImage.h"
+#include "PngEncoder.h"
 #include "RasterUtils.h"
 
 #include <QBuffer>
@@ -70,8 +71,11 @@ QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
             if (bits[x])
                 row[x] &= 0x00FFFFFFu;
     }
-    // A low zlib level: several times faster than the default for a few percent in size.
-    return EncodeImage(rgba, "png", 80);
+    // A low zlib level: much faster than the default for a few percent in size.
+    const QByteArray png = EncodePng(rgba, 3);
+    if (png.isEmpty())
+        RaiseError(QStringLiteral("Cannot encode a PNG picture of %1 x %2").arg(rgba.width()).arg(rgba.height()));
+    return png;
 }
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
