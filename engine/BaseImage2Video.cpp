@@ -74,6 +74,12 @@ bool TBaseImage2Video::NeedGifLoop() const
     return FConvertFlag.FLoopDuration > 0 || FConvertFlag.FLoopTimes > 0;
 }
 
+int TBaseImage2Video::DurationFrameCount() const
+{
+    return static_cast<int>(std::ceil(static_cast<double>(FConvertFlag.FLoopDuration) / Unit_Nano *
+                                      FConvertFlag.FVideoConfig.FrameRate));
+}
+
 void TBaseImage2Video::SetOutputSize(int width, int height)
 {
     FOutWidth = RoundUpTo4(width);

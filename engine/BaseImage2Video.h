@@ -47,6 +47,8 @@ protected:
     bool LockedSetInputOutput();
     void MergeAV();
     bool NeedGifLoop() const;
+    // Frames of a video lasting the job's fixed duration, rounded up.
+    int DurationFrameCount() const;
 
     void PostProgressMessage(int percent);
     void PostSuccessMessage();

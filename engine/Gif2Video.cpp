@@ -233,8 +233,7 @@ void TGif2Video::CalSubFrameNums()
 int TGif2Video::VideoFrameCount()
 {
     if (FConvertFlag.FLoopDuration > 0)
-        return static_cast<int>(std::ceil(static_cast<double>(FConvertFlag.FLoopDuration) / Unit_Nano *
-                                          FConvertFlag.FVideoConfig.FrameRate));
+        return DurationFrameCount();
     if (FConvertFlag.FLoopTimes > 0)
         return (FConvertFlag.FLoopTimes + 1) * FTotalFrames;
     return FTotalFrames;

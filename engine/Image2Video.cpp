@@ -23,8 +23,7 @@ QImage StretchOntoCanvas(const QImage& picture, int w, int h)
 int TImage2Video::VideoFrameCount()
 {
     if (FConvertFlag.FLoopDuration > 0)
-        return static_cast<int>(std::ceil(static_cast<double>(FConvertFlag.FLoopDuration) / Unit_Nano *
-                                          FConvertFlag.FVideoConfig.FrameRate));
+        return DurationFrameCount();
     return 1;
 }
 
