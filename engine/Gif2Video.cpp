@@ -210,6 +210,7 @@ void TGif2Video::DrawNextSubImage()
         FSubCached[slot] = true;
         FCacheBytes += bytes;
     }
+    copy = QImage(); // unshared, the decoder can reuse the picture's memory
     sub.FreeBitmap();
 }
 
@@ -258,6 +259,10 @@ int TGif2Video::FFDrawFrame(QImage& dc, int n)
 {
     if (n > VideoFrameCount() || FTotalFrames <= 0)
         return -1;
+    // Let go of the last frame's share of the composition, so that drawing the
+    // next GIF frame does not copy the whole picture first.
+    if (dc.constBits() == FBackup.constBits())
+        dc = QImage();
     const int k = FindSubImageIndex(n);
     if (k < FCurrent)
         RestartComposition();

@@ -1,6 +1,7 @@
 #include "GIFImage.h"
 
 #include "EngineError.h"
+#include "LzwDecoder.h"
 
 #include <gif_lib.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -24,15 +26,14 @@ using TPalette = std::array<std::uint32_t, 256>;
 
 constexpr std::uint32_t OpaqueBlack = 0xff000000u;
 
-// Sequential reading of the file while it is scanned; remembers where it is,
-// whether the file ended and, while asked to, the bytes it passed.
+// Sequential reading of the file while it is scanned; remembers where it is
+// and whether the file ended.
 struct TScanReader
 {
     QFile* File = nullptr;
     qint64 Pos = 0;
     bool AtEnd = false;
     bool Failed = false;
-    QByteArray* Capture = nullptr;
 };
 
 int ScanRead(GifFileType* gif, GifByteType* buffer, int size)
@@ -45,24 +46,6 @@ int ScanRead(GifFileType* gif, GifByteType* buffer, int size)
     }
     if (got < size)
         reader->AtEnd = true;
-    if (reader->Capture)
-        reader->Capture->append(reinterpret_cast<const char*>(buffer), got);
-    reader->Pos += got;
-    return static_cast<int>(got);
-}
-
-// Reading of one frame's bytes kept in memory.
-struct TMemoryReader
-{
-    const QByteArray* Bytes = nullptr;
-    qsizetype Pos = 0;
-};
-
-int MemoryRead(GifFileType* gif, GifByteType* buffer, int size)
-{
-    auto* reader = static_cast<TMemoryReader*>(gif->UserData);
-    const qsizetype got = std::min<qsizetype>(size, reader->Bytes->size() - reader->Pos);
-    std::copy_n(reader->Bytes->constData() + reader->Pos, got, reinterpret_cast<char*>(buffer));
     reader->Pos += got;
     return static_cast<int>(got);
 }
@@ -87,6 +70,16 @@ void FillPalette(TPalette& palette, const ColorMapObject* map)
     for (int i = 0; i < count; ++i) {
         const GifColorType& c = map->Colors[i];
         palette[static_cast<size_t>(i)] = OpaqueBlack | (std::uint32_t{c.Red} << 16) | (std::uint32_t{c.Green} << 8) | c.Blue;
+    }
+}
+
+// The same from a colour table as stored in the file (RGB triplets).
+void FillPalette(TPalette& palette, const std::uint8_t* table, int count)
+{
+    palette.fill(OpaqueBlack);
+    for (int i = 0; i < std::min(count, 256); ++i) {
+        const std::uint8_t* c = table + 3 * i;
+        palette[static_cast<size_t>(i)] = OpaqueBlack | (std::uint32_t{c[0]} << 16) | (std::uint32_t{c[1]} << 8) | c[2];
     }
 }
 
@@ -148,18 +141,23 @@ struct TGIFImage::Impl
     void AddFrame(const GifImageDesc& desc, const GraphicsControlBlock& control, qint64 offset, qint64 end);
 
     void Decode(TGIFSubImage& frame);
-    QByteArray ReadFrameBytes(const TGIFSubImage& frame);
+    void VerifyFrame(const TGIFSubImage& frame);
+    // The frame's bytes as stored, its colour indices decoded (unclipped).
+    struct TDecodedIndices;
+    void ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const;
+    // Empty on success, else what is wrong with the frame's data.
+    QString DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const;
     [[noreturn]] void RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const;
 
     TGIFImage& Owner;
     QFile File; // stays open: frames are read back from it when decoded
-    // The header and screen descriptor with the global colour table, then an
-    // image separator: put in front of a frame's bytes it makes a one-frame
-    // GIF that giflib decodes on its own.
-    QByteArray Prefix;
     std::vector<TFrameSource> Sources;
     bool Verify = false;
-    std::vector<GifPixelType> Row; // one row of colour indices, reused
+    bool HasGlobalPalette = false;
+    TPalette GlobalPalette{};
+    // A released frame picture, reused by the next frame of the same size so
+    // that decoding does not map and clear fresh pages for every frame.
+    QImage Spare;
 };
 
 namespace
@@ -173,19 +171,9 @@ GraphicsControlBlock NoControl()
     return control;
 }
 
-// Reads a frame's data blocks to their end. With verify, the LZW data is
-// decoded into one reused row, which proves it sound without keeping pixels.
-bool ScanFrameData(GifFileType* gif, bool verify, std::vector<GifPixelType>& row)
+// Reads a frame's data blocks to their end.
+bool SkipFrameData(GifFileType* gif)
 {
-    const int width = gif->Image.Width;
-    const int height = gif->Image.Height;
-    if (verify && width > 0 && height > 0) {
-        row.resize(static_cast<size_t>(width));
-        for (int y = 0; y < height; ++y)
-            if (DGifGetLine(gif, row.data(), width) == GIF_ERROR)
-                return false;
-        return true;
-    }
     int codeSize = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
@@ -196,13 +184,13 @@ bool ScanFrameData(GifFileType* gif, bool verify, std::vector<GifPixelType>& row
     return true;
 }
 
-void ConvertRow(const GifPixelType* indices, int width, const TPalette& palette, QRgb* pixels)
+void ConvertRow(const std::uint8_t* indices, int width, const TPalette& palette, QRgb* pixels)
 {
     for (int x = 0; x < width; ++x)
         pixels[x] = palette[indices[x]];
 }
 
-void MaskRow(const GifPixelType* indices, int width, GifPixelType transparent, std::uint8_t* mask)
+void MaskRow(const std::uint8_t* indices, int width, std::uint8_t transparent, std::uint8_t* mask)
 {
     for (int x = 0; x < width; ++x)
         mask[x] = indices[x] == transparent ? 1 : 0;
@@ -247,7 +235,6 @@ void TGIFImage::Impl::Load(const QString& fileName)
 
     TScanReader reader;
     reader.File = &file;
-    reader.Capture = &Prefix;
     int error = 0;
     TGifHandle gif(DGifOpen(&reader, ScanRead, &error));
     if (!gif) {
@@ -257,8 +244,6 @@ void TGIFImage::Impl::Load(const QString& fileName)
             RaiseError(QStringLiteral("\"%1\" is not a GIF file.").arg(fileName));
         RaiseError(QStringLiteral("The GIF file \"%1\" was cut short in its header.").arg(fileName));
     }
-    reader.Capture = nullptr;
-    Prefix.append(',');
 
     int& width = Owner.FWidth;
     int& height = Owner.FHeight;
@@ -271,6 +256,10 @@ void TGIFImage::Impl::Load(const QString& fileName)
         RaiseError(QStringLiteral("The GIF file \"%1\" is too large (%2 x %3 pixels).")
                        .arg(fileName).arg(width).arg(height));
     const ColorMapObject* map = gif->SColorMap;
+    if (map) {
+        FillPalette(GlobalPalette, map);
+        HasGlobalPalette = true;
+    }
     if (map && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < map->ColorCount) {
         const GifColorType& c = map->Colors[gif->SBackGroundColor];
         Owner.FBackgroundColor = c.Red | (std::uint32_t{c.Green} << 8) | (std::uint32_t{c.Blue} << 16);
@@ -283,7 +272,6 @@ void TGIFImage::Impl::Load(const QString& fileName)
                            .arg(fileName));
         RaiseError(QStringLiteral("The GIF file \"%1\" contains no frames.").arg(fileName));
     }
-    Row = {};
 }
 
 void TGIFImage::Impl::Scan(GifFileType* gif, TScanReader& reader)
@@ -346,9 +334,11 @@ bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, con
     if (TooLarge(desc.Width, desc.Height))
         RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is too large (%3 x %4 pixels).")
                        .arg(index).arg(Owner.FFileName).arg(desc.Width).arg(desc.Height));
-    if (!ScanFrameData(gif, Verify, Row))
+    if (!SkipFrameData(gif))
         return StopOrRaise(reader, QStringLiteral("bad LZW data in frame %1: %2").arg(index).arg(GifText(gif->Error)));
     AddFrame(desc, control, offset, reader.Pos);
+    if (Verify)
+        VerifyFrame(*Owner.FImages.back());
     return true;
 }
 
@@ -387,71 +377,135 @@ void TGIFImage::Impl::AddFrame(const GifImageDesc& desc, const GraphicsControlBl
 
 // ---- decoding one frame ----
 
-QByteArray TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame)
+struct TGIFImage::Impl::TDecodedIndices
+{
+    int Width = 0; // as stored, before clipping to the screen
+    int Height = 0;
+    bool Interlaced = false;
+    TPalette Palette{};
+    const std::uint8_t* Pixels = nullptr; // Width x Height indices
+};
+
+namespace
+{
+// Per-thread buffers reused from frame to frame: the frame's bytes, the
+// decoder with its joined code blocks, and the decoded indices.
+struct TDecodeScratch
+{
+    std::vector<std::uint8_t> Bytes;
+    TLzwDecoder Lzw;
+    std::vector<std::uint8_t> Indices;
+};
+
+TDecodeScratch& Scratch()
+{
+    thread_local TDecodeScratch scratch;
+    return scratch;
+}
+
+int ReadWord(const std::uint8_t* p)
+{
+    return p[0] | (p[1] << 8);
+}
+} // namespace
+
+void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const
 {
     const TFrameSource& source = Sources[static_cast<size_t>(frame.FIndex)];
-    QByteArray bytes = Prefix;
-    bytes.resize(Prefix.size() + source.Size);
-    char* data = bytes.data() + Prefix.size();
+    bytes.resize(static_cast<size_t>(source.Size));
     qint64 done = 0;
     while (done < source.Size) {
         // pread leaves the file position alone, so a frame can be decoded on
         // any thread while the image is otherwise idle.
-        const ssize_t got = ::pread(File.handle(), data + done, static_cast<size_t>(source.Size - done),
-                                    source.Offset + done);
+        const ssize_t got = ::pread(File.handle(), bytes.data() + done,
+                                    static_cast<size_t>(source.Size - done), source.Offset + done);
         if (got <= 0)
             RaiseFrameError(frame, QStringLiteral("the file has changed or cannot be read any more"));
         done += got;
     }
-    return bytes;
+}
+
+QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const
+{
+    TDecodeScratch& scratch = Scratch();
+    std::vector<std::uint8_t>& bytes = scratch.Bytes;
+    ReadFrameBytes(frame, bytes);
+    // Descriptor (9 bytes), local colour table, LZW code size, data blocks.
+    constexpr size_t DescriptorSize = 9;
+    if (bytes.size() < DescriptorSize + 1)
+        return QStringLiteral("the frame's data is incomplete");
+    decoded.Width = ReadWord(&bytes[4]);
+    decoded.Height = ReadWord(&bytes[6]);
+    const std::uint8_t flags = bytes[8];
+    decoded.Interlaced = (flags & 0x40) != 0;
+    size_t pos = DescriptorSize;
+    if (flags & 0x80) {
+        const int count = 2 << (flags & 7);
+        if (bytes.size() < pos + 3 * count + 1)
+            return QStringLiteral("the frame's data is incomplete");
+        FillPalette(decoded.Palette, &bytes[pos], count);
+        pos += 3 * static_cast<size_t>(count);
+    } else if (HasGlobalPalette) {
+        decoded.Palette = GlobalPalette;
+    } else {
+        FillGreyRamp(decoded.Palette, bytes[pos]);
+    }
+    const int codeSize = bytes[pos++];
+
+    TLzwDecoder& lzw = scratch.Lzw;
+    if (!lzw.SetBlocks(bytes.data() + pos, bytes.size() - pos))
+        return QStringLiteral("the frame's data blocks are incomplete");
+    const size_t pixels = static_cast<size_t>(decoded.Width) * static_cast<size_t>(decoded.Height);
+    scratch.Indices.resize(pixels + TLzwDecoder::OutputSlack);
+    if (!lzw.Decode(codeSize, scratch.Indices.data(), pixels))
+        return lzw.Fault();
+    decoded.Pixels = scratch.Indices.data();
+    return {};
+}
+
+void TGIFImage::Impl::VerifyFrame(const TGIFSubImage& frame)
+{
+    TDecodedIndices decoded;
+    const QString fault = DecodeIndices(frame, decoded);
+    if (!fault.isEmpty())
+        RaiseError(QStringLiteral("The GIF file \"%1\" is damaged: bad LZW data in frame %2: %3")
+                       .arg(Owner.FFileName)
+                       .arg(frame.FIndex)
+                       .arg(fault));
 }
 
 void TGIFImage::Impl::Decode(TGIFSubImage& frame)
 {
-    const QByteArray bytes = ReadFrameBytes(frame);
-    TMemoryReader reader{&bytes, 0};
-    int error = 0;
-    TGifHandle gif(DGifOpen(&reader, MemoryRead, &error));
-    if (!gif)
-        RaiseFrameError(frame, GifText(error));
-    GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE
-        || DGifGetImageDesc(gif.get()) == GIF_ERROR)
-        RaiseFrameError(frame, GifText(gif->Error));
-
-    const GifImageDesc& desc = gif->Image;
-    TPalette palette;
-    if (desc.ColorMap)
-        FillPalette(palette, desc.ColorMap);
-    else if (gif->SColorMap)
-        FillPalette(palette, gif->SColorMap);
-    else // no table at all: the code size byte follows the 9-byte descriptor
-        FillGreyRamp(palette, static_cast<std::uint8_t>(bytes[Prefix.size() + 9]));
+    TDecodedIndices decoded;
+    const QString fault = DecodeIndices(frame, decoded);
+    if (!fault.isEmpty())
+        RaiseFrameError(frame, QStringLiteral("bad LZW data: %1").arg(fault));
     const bool transparent = frame.Transparent();
-    const auto transparentIndex = static_cast<GifPixelType>(frame.FTransparentIndex);
+    const auto transparentIndex = static_cast<std::uint8_t>(frame.FTransparentIndex);
     if (transparent)
-        palette[transparentIndex] = OpaqueBlack;
+        decoded.Palette[transparentIndex] = OpaqueBlack;
 
     const int width = frame.FWidth;
     const int height = frame.FHeight;
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image;
+    if (Spare.width() == width && Spare.height() == height)
+        image = std::move(Spare);
+    else
+        image = QImage(width, height, QImage::Format_RGB32);
+    Spare = QImage();
     if (image.isNull())
         RaiseFrameError(frame, QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
     TByteMask mask = transparent ? TByteMask(width, height, 0) : TByteMask();
 
-    std::vector<GifPixelType> row(static_cast<size_t>(desc.Width));
-    TInterlaceRows interlaced(desc.Height);
-    for (int n = 0; n < desc.Height; ++n) {
-        const int y = desc.Interlace ? interlaced.Next() : n;
-        if (!desc.Interlace && y >= height)
-            break; // the rest lies below the screen
-        if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
-            RaiseFrameError(frame, GifText(gif->Error));
+    TInterlaceRows interlaced(decoded.Height);
+    for (int n = 0; n < decoded.Height; ++n) {
+        const int y = decoded.Interlaced ? interlaced.Next() : n;
         if (y >= height)
-            continue;
-        ConvertRow(row.data(), width, palette, reinterpret_cast<QRgb*>(image.scanLine(y)));
+            continue; // below the screen
+        const std::uint8_t* row = decoded.Pixels + static_cast<size_t>(n) * static_cast<size_t>(decoded.Width);
+        ConvertRow(row, width, decoded.Palette, reinterpret_cast<QRgb*>(image.scanLine(y)));
         if (transparent)
-            MaskRow(row.data(), width, transparentIndex, mask.Row(y));
+            MaskRow(row, width, transparentIndex, mask.Row(y));
     }
     frame.FBitmap = std::move(image);
     frame.FMask = std::move(mask);
@@ -484,6 +538,9 @@ const TByteMask* TGIFSubImage::Mask()
 
 void TGIFSubImage::FreeBitmap()
 {
+    // A picture nobody else holds any more is kept for the next decode.
+    if (FBitmap.isDetached())
+        FOwner->FImpl->Spare = std::move(FBitmap);
     FBitmap = QImage();
     FMask = TByteMask();
 }
