@@ -132,3 +132,14 @@ std::unique_ptr<TByteMask> TConvertThreadV::CallSynMakeCopySubMask(TGIFSubImage*
         RaiseError(USER_CANCEL);
     return mask;
 }
+
+std::unique_ptr<TByteMask> TConvertThreadV::CallSynDecodeSubImage(TGIFSubImage* subImage)
+{
+    std::unique_ptr<TByteMask> mask;
+    if (!Synchronize([subImage, &mask] {
+            subImage->Bitmap();
+            mask = MakeCopySubMask(*subImage);
+        }))
+        RaiseError(USER_CANCEL);
+    return mask;
+}

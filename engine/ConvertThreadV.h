@@ -34,6 +34,9 @@ public:
     // The frame's transparency mask copied on the main thread; nullptr for a
     // frame without transparency. Raises "User Cancel" like the call above.
     std::unique_ptr<TByteMask> CallSynMakeCopySubMask(TGIFSubImage* subImage);
+    // Both calls above in one trip to the main thread, as a converter makes
+    // them for every frame.
+    std::unique_ptr<TByteMask> CallSynDecodeSubImage(TGIFSubImage* subImage);
 
 protected:
     void SafeExecute() override;

@@ -1,16 +1,16 @@
 #include "Gif2Video.h"
 
 #include "BasUtils.h"
+#include "BmpEncoder.h"
 #include "ConvertThreadV.h"
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "GPImage.h"
 #include "PngEncoder.h"
 #include "RasterUtils.h"
+#include "WorkerPool.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <QThread>
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <optional>
 
 namespace {
 // Decoded frames kept for a repeating animation, at most this many bytes.
@@ -47,17 +48,6 @@ double EffectiveSpeed(double speed)
 QString ImageExtension(TGPImageType type)
 {
     return type == gpitBmp ? ".bmp" : type == gpitPng ? ".png" : ".jpg";
-}
-
-QByteArray EncodeImage(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
 }
 
 // The composition as a PNG whose alpha is 0 where the coverage mask says background.
@@ -155,12 +145,12 @@ void TGif2Video::ClearBackup(QImage& bmp, TByteMask& mask, const QRect& rect) co
     ScanLineFillBmpBit1(mask, rect, 1);
 }
 
-void TGif2Video::DecodeOnMainThread(TGIFSubImage& sub)
+std::unique_ptr<TByteMask> TGif2Video::DecodeOnMainThread(TGIFSubImage& sub)
 {
     if (FThread)
-        FThread->CallSynSubImageBitmap(&sub);
-    else
-        sub.Bitmap();
+        return FThread->CallSynDecodeSubImage(&sub);
+    sub.Bitmap();
+    return MakeCopySubMask(sub);
 }
 
 void TGif2Video::RestartComposition()
@@ -199,9 +189,8 @@ void TGif2Video::DrawNextSubImage()
         DrawSubImage(FBackup, &FBackupMask, FSubBitmaps[slot], FSubMasks[slot].get(), sub);
         return;
     }
-    DecodeOnMainThread(sub);
+    std::unique_ptr<TByteMask> mask = DecodeOnMainThread(sub);
     QImage copy = MakeCopySubBitmap(sub, false);
-    std::unique_ptr<TByteMask> mask = FThread ? FThread->CallSynMakeCopySubMask(&sub) : MakeCopySubMask(sub);
     DrawSubImage(FBackup, &FBackupMask, copy, mask.get(), sub);
     const long long bytes = copy.sizeInBytes() + (mask ? mask->Width() * mask->Height() : 0);
     if (FUseCache && FCacheBytes + bytes <= CACHE_BUDGET) {
@@ -326,13 +315,21 @@ void TGif2Video::ConvertToImageSerial()
     // drawing hook (which expects one call at a time) up to one file per core
     // is in flight. Files are reported written strictly in frame order.
     const size_t inFlight = FConfigFlag.FOnCustomDraw ? 0 : static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
+    // Declared before the queue of writes: on an error it is destroyed last,
+    // so the writes in flight finish before the job ends.
+    std::optional<TWorkerPool> writers;
+    if (inFlight > 0)
+        writers.emplace(static_cast<int>(inFlight));
     std::deque<std::pair<int, std::future<void>>> writing;
+    int lastPercent = -1;
     const auto reportOldest = [&] {
         auto [index, done] = std::move(writing.front());
         writing.pop_front();
         done.get();
         LogOut(QString::asprintf("SaveSubImageFile over: Index %d", index));
-        PostProgressMessage(static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count)));
+        const int percent = static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count));
+        if (percent != std::exchange(lastPercent, percent))
+            PostProgressMessage(percent);
     };
     for (int i = 0; i < count; ++i) {
         if (IsEmptyRect(FGif->Images(i)))
@@ -341,7 +338,7 @@ void TGif2Video::ConvertToImageSerial()
             RaiseError(USER_CANCEL);
         const QString fileName =
             FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
-        writing.emplace_back(i, SaveSubImageFile(FBackup, FBackupMask, i, fileName, inFlight > 0));
+        writing.emplace_back(i, SaveSubImageFile(FBackup, FBackupMask, i, fileName, writers ? &*writers : nullptr));
         while (writing.size() > inFlight)
             reportOldest();
     }
@@ -351,12 +348,11 @@ void TGif2Video::ConvertToImageSerial()
 }
 
 std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName,
-                                               bool inBackground)
+                                               TWorkerPool* writers)
 {
     TGIFSubImage& sub = FGif->Images(index);
-    DecodeOnMainThread(sub);
+    std::unique_ptr<TByteMask> subMask = DecodeOnMainThread(sub);
     QImage copy = MakeCopySubBitmap(sub, false);
-    std::unique_ptr<TByteMask> subMask = FThread ? FThread->CallSynMakeCopySubMask(&sub) : MakeCopySubMask(sub);
     QImage previous;
     TByteMask previousMask;
     if (sub.DisposalEx() == 3) {
@@ -372,8 +368,8 @@ std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int
     auto write = [this, picture = bmp, coverage = FConvertFlag.FImageFormat == gpitPng ? mask : TByteMask(),
                   fileName, index] { WriteSubImageFile(picture, coverage, fileName, index); };
     std::future<void> written;
-    if (inBackground) {
-        written = std::async(std::launch::async, std::move(write));
+    if (writers) {
+        written = writers->Submit(std::move(write));
     } else {
         std::promise<void> done;
         write();
@@ -409,8 +405,7 @@ QByteArray TGif2Video::EncodeSubImage(const QImage& bmp, const TByteMask& mask) 
 {
     if (FConvertFlag.FImageFormat == gpitPng)
         return Bitmap2Png3(bmp, mask);
-    // The BMP writer stores RGB32 pictures as 24-bit files.
-    return EncodeImage(bmp, "bmp");
+    return EncodeBmp24(bmp);
 }
 
 void TGif2Video::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index)

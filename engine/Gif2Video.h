@@ -14,6 +14,7 @@
 
 class TGIFImage;
 class TGIFSubImage;
+class TWorkerPool;
 
 class TGif2Video : public TBaseImage2Video
 {
@@ -53,12 +54,13 @@ private:
     QRgb BackgroundRgb() const;
     const QImage& SubBitmap(int index);
     const TByteMask* SubMask(int index);
-    void DecodeOnMainThread(TGIFSubImage& sub);
+    // Decodes the frame where the image lives and returns a copy of its mask.
+    std::unique_ptr<TByteMask> DecodeOnMainThread(TGIFSubImage& sub);
     void ApplyDisposal(int index);
-    // Composes frame index into bmp/mask, writes fileName (now, or on a
-    // background thread) and applies the frame's disposal.
+    // Composes frame index into bmp/mask, writes fileName (now, or on one of
+    // the writers when given) and applies the frame's disposal.
     std::future<void> SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName,
-                                       bool inBackground);
+                                       TWorkerPool* writers);
     void WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
     QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;
     void GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index);

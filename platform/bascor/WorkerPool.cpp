@@ -1,0 +1,48 @@
+#include "WorkerPool.h"
+
+#include <algorithm>
+
+TWorkerPool::TWorkerPool(int threads)
+{
+    for (int i = 0; i < std::max(1, threads); ++i)
+        FThreads.emplace_back([this] { Run(); });
+}
+
+TWorkerPool::~TWorkerPool()
+{
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FStopping = true;
+    }
+    FWake.notify_all();
+    for (std::thread& thread : FThreads)
+        thread.join();
+}
+
+std::future<void> TWorkerPool::Submit(std::function<void()> job)
+{
+    std::packaged_task<void()> task(std::move(job));
+    std::future<void> result = task.get_future();
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FJobs.push_back(std::move(task));
+    }
+    FWake.notify_one();
+    return result;
+}
+
+void TWorkerPool::Run()
+{
+    for (;;) {
+        std::packaged_task<void()> task;
+        {
+            std::unique_lock<std::mutex> guard(FLock);
+            FWake.wait(guard, [this] { return FStopping || !FJobs.empty(); });
+            if (FJobs.empty())
+                return;
+            task = std::move(FJobs.front());
+            FJobs.pop_front();
+        }
+        task(); // a job's exception is stored in its future
+    }
+}

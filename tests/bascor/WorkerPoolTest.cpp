@@ -1,0 +1,31 @@
+#include "WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+TEST(WorkerPool, ResultsAndErrorsComeBackThroughTheFutures)
+{
+    TWorkerPool pool(2);
+    std::atomic<int> sum{0};
+    std::vector<std::future<void>> done;
+    for (int i = 1; i <= 100; ++i)
+        done.push_back(pool.Submit([&sum, i] { sum += i; }));
+    std::future<void> failing = pool.Submit([] { throw std::runtime_error("disk full"); });
+    for (auto& f : done)
+        f.get();
+    EXPECT_EQ(sum, 5050);
+    EXPECT_THROW(failing.get(), std::runtime_error);
+}
+
+TEST(WorkerPool, DestroyingThePoolFinishesTheQueuedJobs)
+{
+    std::atomic<int> ran{0};
+    {
+        TWorkerPool pool(1);
+        for (int i = 0; i < 20; ++i)
+            pool.Submit([&ran] { ++ran; }); // futures dropped at once
+    }
+    EXPECT_EQ(ran, 20);
+}
