@@ -133,13 +133,11 @@ std::unique_ptr<TByteMask> TConvertThreadV::CallSynMakeCopySubMask(TGIFSubImage*
     return mask;
 }
 
-std::unique_ptr<TByteMask> TConvertThreadV::CallSynDecodeSubImage(TGIFSubImage* subImage)
+std::vector<std::unique_ptr<TByteMask>> TConvertThreadV::CallSynDecodeSubImages(
+    const std::vector<TGIFSubImage*>& subImages)
 {
-    std::unique_ptr<TByteMask> mask;
-    if (!Synchronize([subImage, &mask] {
-            subImage->Bitmap();
-            mask = MakeCopySubMask(*subImage);
-        }))
+    std::vector<std::unique_ptr<TByteMask>> masks;
+    if (!Synchronize([&subImages, &masks] { masks = DecodeSubImages(subImages); }))
         RaiseError(USER_CANCEL);
-    return mask;
+    return masks;
 }

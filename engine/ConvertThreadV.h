@@ -34,9 +34,9 @@ public:
     // The frame's transparency mask copied on the main thread; nullptr for a
     // frame without transparency. Raises "User Cancel" like the call above.
     std::unique_ptr<TByteMask> CallSynMakeCopySubMask(TGIFSubImage* subImage);
-    // Both calls above in one trip to the main thread, as a converter makes
-    // them for every frame.
-    std::unique_ptr<TByteMask> CallSynDecodeSubImage(TGIFSubImage* subImage);
+    // Both calls above for a run of frames in one trip to the main thread
+    // (see DecodeSubImages).
+    std::vector<std::unique_ptr<TByteMask>> CallSynDecodeSubImages(const std::vector<TGIFSubImage*>& subImages);
 
 protected:
     void SafeExecute() override;

@@ -23,6 +23,10 @@
 namespace {
 // Decoded frames kept for a repeating animation, at most this many bytes.
 constexpr long long CACHE_BUDGET = 256LL * 1024 * 1024;
+// Frames decoded ahead in one trip to the main thread: at most this many,
+// and this many bytes of pixels (but always the frame asked for).
+constexpr int DECODE_AHEAD_FRAMES = 64;
+constexpr long long DECODE_AHEAD_BUDGET = 4LL * 1024 * 1024;
 
 bool IsEmptyRect(const TGIFSubImage& sub)
 {
@@ -113,6 +117,9 @@ void TGif2Video::CreateGifObj()
     FSubMasks.clear();
     FSubMasks.resize(count);
     FSubCached.assign(count, false);
+    FAheadMasks.clear();
+    FAheadMasks.resize(count);
+    FDecodedAhead.assign(count, false);
     LogOut("End CreateGifObj");
 }
 
@@ -130,6 +137,8 @@ void TGif2Video::FreeGifObj()
     FSubBitmaps.clear();
     FSubMasks.clear();
     FSubCached.clear();
+    FAheadMasks.clear();
+    FDecodedAhead.clear();
     FCacheBytes = 0;
     FGif.reset();
 }
@@ -145,14 +154,40 @@ void TGif2Video::ClearBackup(QImage& bmp, TByteMask& mask, const QRect& rect) co
     ScanLineFillBmpBit1(mask, rect, 1);
 }
 
-std::unique_ptr<TByteMask> TGif2Video::DecodeOnMainThread(TGIFSubImage& sub)
+std::unique_ptr<TByteMask> TGif2Video::TakeDecodedSubImage(int index)
 {
-    if (FThread)
-        return FThread->CallSynDecodeSubImage(&sub);
-    sub.Bitmap();
-    return MakeCopySubMask(sub);
+    const auto slot = static_cast<size_t>(index);
+    if (!FDecodedAhead[slot])
+        DecodeAhead(index);
+    FDecodedAhead[slot] = false;
+    return std::move(FAheadMasks[slot]);
 }
 
+void TGif2Video::DecodeAhead(int first)
+{
+    // The frames that will be drawn next and are neither cached nor decoded.
+    std::vector<TGIFSubImage*> frames;
+    std::vector<int> indices;
+    long long bytes = 0;
+    for (int i = first; i < FGif->Count() && static_cast<int>(frames.size()) < DECODE_AHEAD_FRAMES; ++i) {
+        TGIFSubImage& sub = FGif->Images(i);
+        const auto slot = static_cast<size_t>(i);
+        if (IsEmptyRect(sub) || FSubCached[slot] || FDecodedAhead[slot])
+            continue;
+        bytes += 5LL * sub.Width() * sub.Height(); // pixels and mask
+        if (!frames.empty() && bytes > DECODE_AHEAD_BUDGET)
+            break;
+        frames.push_back(&sub);
+        indices.push_back(i);
+    }
+    std::vector<std::unique_ptr<TByteMask>> masks =
+        FThread ? FThread->CallSynDecodeSubImages(frames) : DecodeSubImages(frames);
+    for (size_t k = 0; k < masks.size(); ++k) {
+        const auto slot = static_cast<size_t>(indices[k]);
+        FAheadMasks[slot] = std::move(masks[k]);
+        FDecodedAhead[slot] = true;
+    }
+}
 void TGif2Video::RestartComposition()
 {
     FCurrent = -1;
@@ -189,7 +224,7 @@ void TGif2Video::DrawNextSubImage()
         DrawSubImage(FBackup, &FBackupMask, FSubBitmaps[slot], FSubMasks[slot].get(), sub);
         return;
     }
-    std::unique_ptr<TByteMask> mask = DecodeOnMainThread(sub);
+    std::unique_ptr<TByteMask> mask = TakeDecodedSubImage(FCurrent);
     QImage copy = MakeCopySubBitmap(sub, false);
     DrawSubImage(FBackup, &FBackupMask, copy, mask.get(), sub);
     const long long bytes = copy.sizeInBytes() + (mask ? mask->Width() * mask->Height() : 0);
@@ -351,7 +386,7 @@ std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int
                                                TWorkerPool* writers)
 {
     TGIFSubImage& sub = FGif->Images(index);
-    std::unique_ptr<TByteMask> subMask = DecodeOnMainThread(sub);
+    std::unique_ptr<TByteMask> subMask = TakeDecodedSubImage(index);
     QImage copy = MakeCopySubBitmap(sub, false);
     QImage previous;
     TByteMask previousMask;
@@ -435,6 +470,23 @@ QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)
 {
     // The decoder's frames are RGB32 already; the copy shares them until written.
     return subImage.Bitmap();
+}
+
+std::vector<std::unique_ptr<TByteMask>> DecodeSubImages(const std::vector<TGIFSubImage*>& frames)
+{
+    std::vector<std::unique_ptr<TByteMask>> masks;
+    for (TGIFSubImage* sub : frames) {
+        try {
+            sub->Bitmap();
+            masks.push_back(MakeCopySubMask(*sub));
+        } catch (const EVexoError&) {
+            // A damaged frame further on fails only when its own turn comes.
+            if (masks.empty())
+                throw;
+            break;
+        }
+    }
+    return masks;
 }
 
 std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage)

@@ -54,8 +54,10 @@ private:
     QRgb BackgroundRgb() const;
     const QImage& SubBitmap(int index);
     const TByteMask* SubMask(int index);
-    // Decodes the frame where the image lives and returns a copy of its mask.
-    std::unique_ptr<TByteMask> DecodeOnMainThread(TGIFSubImage& sub);
+    // Frame index decoded (where the image lives, together with the frames
+    // that follow it) and a copy of its mask.
+    std::unique_ptr<TByteMask> TakeDecodedSubImage(int index);
+    void DecodeAhead(int first);
     void ApplyDisposal(int index);
     // Composes frame index into bmp/mask, writes fileName (now, or on one of
     // the writers when given) and applies the frame's disposal.
@@ -74,6 +76,9 @@ private:
     std::vector<QImage> FSubBitmaps;
     std::vector<std::unique_ptr<TByteMask>> FSubMasks;
     std::vector<bool> FSubCached;
+    // Frames decoded ahead of their turn, with their mask copies.
+    std::vector<std::unique_ptr<TByteMask>> FAheadMasks;
+    std::vector<bool> FDecodedAhead;
     long long FCacheBytes = 0;
     bool FUseCache = false;
     QImage FBackup;
@@ -87,6 +92,9 @@ private:
 // Free functions for the program's preview. Bitmaps returned belong to the caller.
 QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool draw);
 std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage);
+// Decodes the frames in order and copies their masks. A frame that fails
+// after the first ends the list early; the first one's error is raised.
+std::vector<std::unique_ptr<TByteMask>> DecodeSubImages(const std::vector<TGIFSubImage*>& frames);
 // Draws a frame into the composition: through its mask when it has one, and
 // the coverage mask follows (see the definition).
 void DrawSubImage(QImage& bmp, TByteMask* mask, const QImage& subBmp, const TByteMask* subMask,
