@@ -220,4 +220,20 @@ TEST_F(ImageSerialTest, UnwritableFolderAndBadGifNameTheFile)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].Text.contains("bad.gif")) << errors[0].Text.toStdString();
 }
+
+TEST_F(ImageSerialTest, DamagedFrameFailsInItsTurnAfterTheFramesBeforeIt)
+{
+    // Frames are decoded ahead in runs; a bad one later in the run must not
+    // cost the files of the good frames before it.
+    std::vector<TGifFrameSpec> frames;
+    for (int i = 0; i < 5; ++i)
+        frames.push_back(Frame({0, 0, 4, 2}, static_cast<std::uint8_t>(i % 3)));
+    frames[3].codes = QByteArray("\x00\xff\x03", 3); // a code the table cannot hold yet
+    Run(Job(WriteGif("damaged.gif", 4, 2, frames), gpitBmp, "d_"));
+    EXPECT_EQ(Files(), (QStringList{"d_1.bmp", "d_2.bmp", "d_3.bmp"}));
+    const auto errors = Recorder.Of(WM_CONVERT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Text.contains("damaged.gif") && errors[0].Text.contains("frame 3"))
+        << errors[0].Text.toStdString();
+}
 } // namespace
