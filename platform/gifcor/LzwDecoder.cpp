@@ -74,36 +74,41 @@ bool TLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t pixelCo
     const std::uint8_t* codes = FCodes.data();
 
     while (pos < pixelCount) {
-        while (bitCount < width) {
-            if (in >= FCodeBytes)
-                return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount));
-            std::uint64_t chunk;
-            std::memcpy(&chunk, codes + in, 8);
-            const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(63 - bitCount) / 8, FCodeBytes - in);
-            chunk &= (std::uint64_t{1} << (take * 8)) - 1;
-            bits |= chunk << bitCount;
-            bitCount += static_cast<int>(take * 8);
-            in += take;
+        if (bitCount < width) {
+            if (in + 8 <= FCodeBytes) {
+                // Tops the reservoir up to 56..63 bits with one load; bits
+                // above the count repeat the next byte and are read again.
+                std::uint64_t chunk;
+                std::memcpy(&chunk, codes + in, 8);
+                bits |= chunk << bitCount;
+                in += static_cast<std::size_t>(63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else {
+                while (bitCount < width) {
+                    if (in >= FCodeBytes)
+                        return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount));
+                    bits |= std::uint64_t{codes[in++]} << bitCount;
+                    bitCount += 8;
+                }
+            }
         }
         const auto code = static_cast<std::uint32_t>(bits & ((1u << width) - 1));
         bits >>= width;
         bitCount -= width;
 
-        if (code == clear) {
+        std::size_t stringLength = 1;
+        if (code < clear) {
+            out[pos] = static_cast<std::uint8_t>(code);
+        } else if (code > end && code < next) { // a defined entry (none right after a clear)
+            stringLength = length[code];
+            CopyString(out + pos, out + offset[code], stringLength);
+        } else if (code == clear) {
             width = minCodeSize + 1;
             next = clear + 2;
             havePrevious = false;
             continue;
-        }
-        if (code == end)
+        } else if (code == end) {
             return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount));
-
-        std::size_t stringLength = 1;
-        if (code < clear) {
-            out[pos] = static_cast<std::uint8_t>(code);
-        } else if (code < next && havePrevious) {
-            stringLength = length[code];
-            CopyString(out + pos, out + offset[code], stringLength);
         } else if (code == next && havePrevious && next < MaxCodes) {
             // The code being defined right now: the previous string plus its own first byte.
             stringLength = prevLength + 1;
