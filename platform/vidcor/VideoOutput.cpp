@@ -11,8 +11,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,7 +145,9 @@ void TVideoOutput::ConfigureEncoder(const AVCodec* codec)
     // Pictures come from RGB through BT.601 limited range.
     ctx->colorspace = AVCOL_SPC_SMPTE170M;
     ctx->color_range = AVCOL_RANGE_MPEG;
-    ctx->thread_count = 0;  // as many as the machine has
+    // One encoding thread per core. The codecs' own choice (x264 takes one and
+    // a half per core) only adds switching while our frame thread also runs.
+    ctx->thread_count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (FSettings.BitRate > 0)
         ctx->bit_rate = FSettings.BitRate;
     if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
