@@ -54,22 +54,37 @@ QString ImageExtension(TGPImageType type)
     return type == gpitBmp ? ".bmp" : type == gpitPng ? ".png" : ".jpg";
 }
 
-// The composition as a PNG whose alpha is 0 where the coverage mask says background.
-QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
+// The composition as RGBA bytes, alpha 0 where the coverage mask says background.
+QImage MaskedRgba(const QImage& bmp, const TByteMask& mask)
 {
-    QImage rgba = bmp.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < mask.Height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(rgba.scanLine(y));
-        const std::uint8_t* bits = mask.Row(y);
-        for (int x = 0; x < mask.Width(); ++x)
-            if (bits[x])
-                row[x] &= 0x00FFFFFFu;
+    QImage rgba(bmp.width(), bmp.height(), QImage::Format_RGBA8888);
+    for (int y = 0; y < bmp.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(bmp.constScanLine(y));
+        std::uint8_t* out = rgba.scanLine(y);
+        const std::uint8_t* background = mask.Row(y);
+        for (int x = 0; x < bmp.width(); ++x, out += 4) {
+            out[0] = static_cast<std::uint8_t>(qRed(in[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(in[x]));
+            out[3] = background[x] ? 0 : 255;
+        }
     }
+    return rgba;
+}
+
+QByteArray EncodeRgbaPng(const QImage& rgba)
+{
     // A low zlib level: much faster than the default for a few percent in size.
     const QByteArray png = EncodePng(rgba, 3);
     if (png.isEmpty())
         RaiseError(QStringLiteral("Cannot encode a PNG picture of %1 x %2").arg(rgba.width()).arg(rgba.height()));
     return png;
+}
+
+// The composition as a PNG whose alpha is 0 where the coverage mask says background.
+QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
+{
+    return EncodeRgbaPng(MaskedRgba(bmp, mask));
 }
 
 void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
@@ -399,9 +414,7 @@ std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int
     subMask.reset();
     sub.FreeBitmap();
 
-    // The writer works on its own snapshot: the composition goes on meanwhile.
-    auto write = [this, picture = bmp, coverage = FConvertFlag.FImageFormat == gpitPng ? mask : TByteMask(),
-                  fileName, index] { WriteSubImageFile(picture, coverage, fileName, index); };
+    std::function<void()> write = FileWriter(bmp, mask, fileName, index);
     std::future<void> written;
     if (writers) {
         written = writers->Submit(std::move(write));
@@ -419,6 +432,21 @@ std::future<void> TGif2Video::SaveSubImageFile(QImage& bmp, TByteMask& mask, int
         BmpBitBlt1(mask, sub.Left(), sub.Top(), previousMask);
     }
     return written;
+}
+
+std::function<void()> TGif2Video::FileWriter(const QImage& bmp, const TByteMask& mask, const QString& fileName,
+                                             int index)
+{
+    // The writer works on its own copy, made here in the one pass that the
+    // file needs anyway where possible: the composition goes on meanwhile.
+    const TGPImageType type = FConvertFlag.FImageFormat;
+    if (!FConfigFlag.FOnCustomDraw && type == gpitBmp)
+        return [fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(fileName, bytes); };
+    if (!FConfigFlag.FOnCustomDraw && type == gpitPng)
+        return [fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(fileName, EncodeRgbaPng(rgba)); };
+    return [this, picture = bmp, coverage = type == gpitPng ? mask : TByteMask(), fileName, index] {
+        WriteSubImageFile(picture, coverage, fileName, index);
+    };
 }
 
 void TGif2Video::WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -63,6 +64,8 @@ private:
     // the writers when given) and applies the frame's disposal.
     std::future<void> SaveSubImageFile(QImage& bmp, TByteMask& mask, int index, const QString& fileName,
                                        TWorkerPool* writers);
+    // What writes the file of the composition as it is now.
+    std::function<void()> FileWriter(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
     void WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
     QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;
     void GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index);
