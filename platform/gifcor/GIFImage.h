@@ -1,8 +1,9 @@
 #pragma once
-// GIF decoder on giflib. Loading reads the whole file once, checks its
+// GIF decoder. Loading reads the whole file once with giflib, checks its
 // structure and remembers where each frame's data lies; the file stays open
-// and a frame's pixels are decoded from it when first asked for and can be
-// released again, so memory stays small however many frames there are.
+// and a frame's pixels are decoded from it (by TLzwDecoder, about twice as
+// fast as giflib's own) when first asked for and can be released again, so
+// memory stays small however many frames there are.
 //
 // One image is used by one thread at a time; Bitmap() and Mask() may be
 // called on another thread than the one that loaded the file.
@@ -75,9 +76,9 @@ public:
     // not a GIF, no frames, impossible or too large size, damaged data). A
     // file cut short, or trailing off into data that is no GIF block, keeps
     // the frames complete before the fault; Truncated() then tells so.
-    // verifyPixels also decodes every frame's LZW data once (into one row,
-    // without keeping it), so damaged pixel data is refused here instead of
-    // when the frame is first decoded; it costs about one decode of the file.
+    // verifyPixels also decodes every frame's LZW data once (into colour
+    // indices it does not keep), so damaged pixel data is refused here instead
+    // of when the frame is first decoded; it costs about one decode of the file.
     void LoadFromFile(const QString& fileName, bool verifyPixels = false);
 
     int Width() const { return FWidth; }    // logical screen
