@@ -119,20 +119,6 @@ void TConvertThreadV::DoThreadError(const QString& msg)
     PostErrMessage();
 }
 
-void TConvertThreadV::CallSynSubImageBitmap(TGIFSubImage* subImage)
-{
-    if (!Synchronize([subImage] { subImage->Bitmap(); }))
-        RaiseError(USER_CANCEL);
-}
-
-std::unique_ptr<TByteMask> TConvertThreadV::CallSynMakeCopySubMask(TGIFSubImage* subImage)
-{
-    std::unique_ptr<TByteMask> mask;
-    if (!Synchronize([subImage, &mask] { mask = MakeCopySubMask(*subImage); }))
-        RaiseError(USER_CANCEL);
-    return mask;
-}
-
 std::vector<std::unique_ptr<TByteMask>> TConvertThreadV::CallSynDecodeSubImages(
     const std::vector<TGIFSubImage*>& subImages)
 {

@@ -28,14 +28,10 @@ public:
     // Stays valid until the thread object is freed.
     QString ErrorText() const;
 
-    // Builds the frame's bitmap on the main thread (decoders of the graphics
-    // layer live there). Raises "User Cancel" when the run is being stopped.
-    void CallSynSubImageBitmap(TGIFSubImage* subImage);
-    // The frame's transparency mask copied on the main thread; nullptr for a
-    // frame without transparency. Raises "User Cancel" like the call above.
-    std::unique_ptr<TByteMask> CallSynMakeCopySubMask(TGIFSubImage* subImage);
-    // Both calls above for a run of frames in one trip to the main thread
-    // (see DecodeSubImages).
+    // Builds the bitmaps of a run of frames and copies their transparency
+    // masks (nullptr for a frame without transparency) on the main thread,
+    // where the decoders of the graphics layer live, in one trip (see
+    // DecodeSubImages). Raises "User Cancel" when the run is being stopped.
     std::vector<std::unique_ptr<TByteMask>> CallSynDecodeSubImages(const std::vector<TGIFSubImage*>& subImages);
 
 protected:

@@ -440,28 +440,18 @@ std::function<void()> TGif2Video::FileWriter(const QImage& bmp, const TByteMask&
     // The writer works on its own copy, made here in the one pass that the
     // file needs anyway where possible: the composition goes on meanwhile.
     const TGPImageType type = FConvertFlag.FImageFormat;
-    if (!FConfigFlag.FOnCustomDraw && type == gpitBmp)
+    if (FConfigFlag.FOnCustomDraw)
+        return [this, picture = bmp, coverage = type == gpitPng ? mask : TByteMask(), fileName, index] {
+            GPDrawImageToFile(EncodeSubImage(picture, coverage), fileName, picture.width(), picture.height(), index);
+        };
+    if (type == gpitBmp)
         return [fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(fileName, bytes); };
-    if (!FConfigFlag.FOnCustomDraw && type == gpitPng)
+    if (type == gpitPng)
         return [fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(fileName, EncodeRgbaPng(rgba)); };
-    return [this, picture = bmp, coverage = type == gpitPng ? mask : TByteMask(), fileName, index] {
-        WriteSubImageFile(picture, coverage, fileName, index);
+    // Without a hook, the opaque composition re-drawn on a black canvas is itself.
+    return [picture = bmp, fileName, type, quality = FConvertFlag.FImageQuality] {
+        SaveGPImage(picture, fileName, type, quality);
     };
-}
-
-void TGif2Video::WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index)
-{
-    const TGPImageType type = FConvertFlag.FImageFormat;
-    if (!FConfigFlag.FOnCustomDraw && type != gpitBmp && type != gpitPng) {
-        // Without a hook the re-drawn canvas is the opaque composition itself.
-        SaveGPImage(bmp, fileName, type, FConvertFlag.FImageQuality);
-        return;
-    }
-    const QByteArray stream = EncodeSubImage(bmp, mask);
-    if (FConfigFlag.FOnCustomDraw || (type != gpitBmp && type != gpitPng))
-        GPDrawImageToFile(stream, fileName, bmp.width(), bmp.height(), index);
-    else
-        WriteFileBytes(fileName, stream);
 }
 
 QByteArray TGif2Video::EncodeSubImage(const QImage& bmp, const TByteMask& mask) const

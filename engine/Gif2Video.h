@@ -66,7 +66,6 @@ private:
                                        TWorkerPool* writers);
     // What writes the file of the composition as it is now.
     std::function<void()> FileWriter(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
-    void WriteSubImageFile(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index);
     QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;
     void GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index);
     void RequireFrames() const;
