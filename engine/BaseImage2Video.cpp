@@ -107,12 +107,12 @@ bool TBaseImage2Video::InitFFVCL()
     FFrameAdapter->OnReadFrame = [this](TFrameInputAdapter*, AVFrame* buffer, const TFrameInfo& info) {
         return FIAReadFrameYUV(buffer, info);
     };
-    FFLoggerNeeded();
     FF_Logger()->SetOnLog([this](void*, int number, int level, const QString& text) {
         FFLoggerLog(number, level, text);
     });
     if (!LoadAVLib(FConfigFlag.FLibDir))
         return false;
+    FFLoggerNeeded();
     register_frameinput();
     LogOut("TBaseImage2Video.InitFFVCL...end");
     return true;

@@ -1,5 +1,6 @@
 #include "ConvertThreadV.h"
 
+#include "AvLibrary.h"
 #include "EngineError.h"
 #include "EngineMessage.h"
 #include "GIFImage.h"
@@ -81,6 +82,9 @@ bool TConvertThreadV::AskOverwrite(const TConvertFlagV& job)
 
 bool TConvertThreadV::RunJob(const TConvertFlagV& job)
 {
+    // The FFmpeg libraries open while the input is read.
+    if (FConfigFlag.FConvertMode != cmImageSerial || job.FImageFormat == gpitPng)
+        TAvLibrary::Instance().Prefetch(FConfigFlag.FLibDir);
     std::unique_ptr<TBaseImage2Video> converter;
     if (GetImageFileType(job.FInputFile) == IMAGE_TYPE_GIF)
         converter = std::make_unique<TGif2Video>(job, FConfigFlag);

@@ -1,5 +1,6 @@
 #include "Gif2Video.h"
 
+#include "AvLibrary.h"
 #include "BasUtils.h"
 #include "BmpEncoder.h"
 #include "ConvertThreadV.h"
@@ -356,6 +357,8 @@ void TGif2Video::ConvertToImageSerial()
     LogOut("Start extract image serial: " + FConvertFlag.FInputFile);
     CreateOutputFolder(FConvertFlag.FOutputFile);
     const QString ext = ImageExtension(FConvertFlag.FImageFormat);
+    if (FConvertFlag.FImageFormat == gpitPng && !TAvLibrary::Instance().Load(FConfigFlag.FLibDir))
+        RaiseError("Cannot write PNG files: " + TAvLibrary::Instance().ErrorText());
     CreateGifObj();
     InitGifBackup();
     RequireFrames();

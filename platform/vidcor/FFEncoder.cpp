@@ -1,5 +1,6 @@
 #include "FFEncoder.h"
 
+#include "AvLibrary.h"
 #include "EncodeSession.h"
 #include "FFLogger.h"
 #include "FrameInputAdapter.h"
@@ -30,33 +31,12 @@ void InitOutputOptions(TOutputOptions& options)
     options = TOutputOptions();
 }
 
-bool LoadAVLib(const QString& /*libDir: already on the run path*/)
+bool LoadAVLib(const QString& libDir)
 {
-    struct TLibVersion
-    {
-        const char* Name;
-        unsigned BuiltMajor;
-        unsigned LoadedMajor;
-    };
-    const TLibVersion libs[] = {
-        {"avformat", LIBAVFORMAT_VERSION_MAJOR, avformat_version() >> 16},
-        {"avcodec", LIBAVCODEC_VERSION_MAJOR, avcodec_version() >> 16},
-        {"avutil", LIBAVUTIL_VERSION_MAJOR, avutil_version() >> 16},
-        {"swscale", LIBSWSCALE_VERSION_MAJOR, swscale_version() >> 16},
-        {"swresample", LIBSWRESAMPLE_VERSION_MAJOR, swresample_version() >> 16},
-    };
-    bool ok = true;
-    for (const TLibVersion& lib : libs) {
-        if (lib.BuiltMajor == lib.LoadedMajor)
-            continue;
-        ok = false;
-        FF_Logger()->Dispatch(nullptr, AV_LOG_ERROR,
-                              QStringLiteral("lib%1 %2 is loaded, but the program was built for version %3")
-                                  .arg(QLatin1String(lib.Name))
-                                  .arg(lib.LoadedMajor)
-                                  .arg(lib.BuiltMajor));
-    }
-    return ok;
+    if (TAvLibrary::Instance().Load(libDir))
+        return true;
+    FF_Logger()->Dispatch(nullptr, AV_LOG_ERROR, TAvLibrary::Instance().ErrorText());
+    return false;
 }
 
 namespace {

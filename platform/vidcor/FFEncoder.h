@@ -38,8 +38,8 @@ struct TEndInfo
     QString ErrorText;
 };
 
-// Checks that the FFmpeg libraries loaded at run time match the major versions
-// built against; libDir is where a bundled copy would sit (already on RUNPATH).
+// Opens the FFmpeg libraries (a copy in libDir first) and checks that their
+// major versions are those built against; the reason of a failure is logged.
 bool LoadAVLib(const QString& libDir);
 
 class TFFEncoder

@@ -1,0 +1,103 @@
+#include "AvLibrary.h"
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libavformat/version.h>
+#include <libavutil/version.h>
+#include <libswresample/version.h>
+#include <libswscale/version.h>
+}
+
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace {
+struct TLibInfo
+{
+    const char* Name;
+    unsigned BuiltMajor;
+};
+
+// In dependency order, so that a bundled copy of a library is the one its
+// dependants find when they are opened.
+const TLibInfo Libs[TAvLibrary::LibCount] = {
+    {"avutil", LIBAVUTIL_VERSION_MAJOR},       {"swresample", LIBSWRESAMPLE_VERSION_MAJOR},
+    {"swscale", LIBSWSCALE_VERSION_MAJOR},     {"avcodec", LIBAVCODEC_VERSION_MAJOR},
+    {"avformat", LIBAVFORMAT_VERSION_MAJOR},
+};
+} // namespace
+
+TAvLibrary& TAvLibrary::Instance()
+{
+    static TAvLibrary library;
+    return library;
+}
+
+void TAvLibrary::Prefetch(const QString& folder)
+{
+    Start(folder, std::launch::async);
+}
+
+bool TAvLibrary::Load(const QString& folder)
+{
+    return Start(folder, std::launch::deferred).get();
+}
+
+QString TAvLibrary::ErrorText()
+{
+    std::shared_future<bool> loaded = Start(QString(), std::launch::deferred);
+    loaded.wait();
+    std::lock_guard<std::mutex> guard(FLock);
+    return FErrorText;
+}
+
+void* TAvLibrary::Entry(TLib lib, const char* name)
+{
+    if (!Load(QString()))
+        return nullptr;
+    return dlsym(FHandles[lib], name);
+}
+
+std::shared_future<bool> TAvLibrary::Start(const QString& folder, std::launch policy)
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    if (!FLoaded.valid())
+        FLoaded = std::async(policy, [this, folder] { return LoadAll(folder); }).share();
+    return FLoaded;
+}
+
+bool TAvLibrary::LoadAll(const QString& folder)
+{
+    for (int lib = 0; lib < LibCount; ++lib) {
+        if (!LoadOne(static_cast<TLib>(lib), folder))
+            return false;
+    }
+    return true;
+}
+
+bool TAvLibrary::LoadOne(TLib lib, const QString& folder)
+{
+    const TLibInfo& info = Libs[lib];
+    const QString soname = QStringLiteral("lib%1.so.%2").arg(QLatin1String(info.Name)).arg(info.BuiltMajor);
+    const QString bundled = folder.isEmpty() ? QString() : QFileInfo(folder + "/" + soname).absoluteFilePath();
+    const QString path = !bundled.isEmpty() && QFileInfo::exists(bundled) ? bundled : soname;
+    void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    std::lock_guard<std::mutex> guard(FLock);
+    if (!handle) {
+        FErrorText = QStringLiteral("Cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+        return false;
+    }
+    FHandles[lib] = handle;
+    const QByteArray versionName = QByteArray(info.Name) + "_version";
+    const auto version = reinterpret_cast<unsigned (*)()>(dlsym(handle, versionName.constData()));
+    const unsigned loadedMajor = version ? version() >> 16 : 0;
+    if (loadedMajor != info.BuiltMajor) {
+        FErrorText = QStringLiteral("lib%1 %2 is loaded, but the program was built for version %3")
+                         .arg(QLatin1String(info.Name))
+                         .arg(loadedMajor)
+                         .arg(info.BuiltMajor);
+        return false;
+    }
+    return true;
+}
