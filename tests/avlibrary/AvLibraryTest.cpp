@@ -1,0 +1,58 @@
+#include "AvLibrary.h"
+
+extern "C" {
+#include <libavutil/version.h>
+}
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+// Libraries load once per process: each case runs in a child process of its own.
+
+TEST(AvLibrary, TakesTheCopyInTheFolderAndChecksItsMajorVersion)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVUTIL), copy));
+    EXPECT_EXIT(
+        {
+            const bool loaded = TAvLibrary::Instance().Load(folder.path());
+            std::fprintf(stderr, "%s\n", qPrintable(TAvLibrary::Instance().ErrorText()));
+            const bool noEntry = TAvLibrary::Instance().Entry(TAvLibrary::Codec, "avcodec_version") == nullptr;
+            std::exit(!loaded && noEntry ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        QStringLiteral("libavutil %1 is loaded, but the program was built for version %2")
+            .arg(LIBAVUTIL_VERSION_MAJOR + 1)
+            .arg(LIBAVUTIL_VERSION_MAJOR)
+            .toStdString());
+}
+
+TEST(AvLibrary, LoadsOnceWhenPrefetchedAndAskedFromManyThreads)
+{
+    EXPECT_EXIT(
+        {
+            TAvLibrary::Instance().Prefetch(QStringLiteral("/nowhere/"));
+            std::vector<std::thread> askers;
+            std::atomic<int> found = 0;
+            for (int i = 0; i < 4; ++i)
+                askers.emplace_back([&found] {
+                    if (TAvLibrary::Instance().Load(QString()) &&
+                        TAvLibrary::Instance().Entry(TAvLibrary::Format, "avformat_version"))
+                        ++found;
+                });
+            for (std::thread& asker : askers)
+                asker.join();
+            std::exit(found == 4 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
