@@ -5,6 +5,8 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,22 @@ TEST(AvLibrary, LoadsOnceWhenPrefetchedAndAskedFromManyThreads)
             std::exit(found == 4 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// An empty entry in a run path makes the loader search the current folder, so
+// a library planted where the program is started would be loaded.
+TEST(AvLibrary, RunPathsHoldNoEmptyEntry)
+{
+    for (const char* file : {"libClipconv.so", "Vexo"}) {
+        SCOPED_TRACE(file);
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(VEXO_BINARY_DIR "/") + file});
+        ASSERT_TRUE(readelf.waitForFinished());
+        const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+        const QRegularExpressionMatch runPath =
+            QRegularExpression(QStringLiteral("\\((?:RUNPATH|RPATH)\\)[^\\[]*\\[([^\\]]*)\\]")).match(dynamic);
+        ASSERT_TRUE(runPath.hasMatch()) << dynamic.toStdString();
+        for (const QString& entry : runPath.captured(1).split(':'))
+            EXPECT_FALSE(entry.isEmpty()) << runPath.captured(1).toStdString();
+    }
 }
