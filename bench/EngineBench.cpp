@@ -2,6 +2,7 @@
 //   EngineBench video  IN OUT FPS WxH BITRATE      (WxH "orig" keeps the size)
 //   EngineBench frames IN DIR/ bmp|png|jpg QUALITY
 // Exit status 0 on success; the error text goes to standard error.
+#include "AvLibrary.h"
 #include "EngineMessage.h"
 #include "Gif2VideoClass.h"
 
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 class Receiver : public QObject
@@ -44,6 +46,10 @@ int Usage()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's command line does: the FFmpeg libraries open while Qt starts.
+    const bool needsAv = argc > 1 && (std::strcmp(argv[1], "video") == 0 || (argc > 4 && std::strcmp(argv[4], "png") == 0));
+    if (needsAv)
+        TAvLibrary::Instance().Prefetch(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/resource/FFDLL/");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 7 && args.size() != 6)

@@ -62,6 +62,11 @@ QSize MaxSize(const TCvTaskList& tasks, const std::function<bool(const TCvTask&)
 }
 } // namespace
 
+QString TCvProj::AvLibFolder(const QString& programFolder)
+{
+    return programFolder + FFMPEG_LIB_SUBDIR;
+}
+
 TCvProj::TCvProj()
 {
     const TCvConfig& config = Config();
@@ -272,7 +277,7 @@ TConfigFlagV TCvProj::BuildConfigFlag(QObject* target, bool imageMode, TOverwrit
     config.FTempDir = TempFolder();
     config.FOnCustomDraw = std::move(customDraw);
     config.FConvertMode = imageMode ? cmImageSerial : cmVideo;
-    config.FLibDir = ProgramFolder() + FFMPEG_LIB_SUBDIR;
+    config.FLibDir = AvLibFolder(ProgramFolder());
     config.FOnOverwritePrompt = std::move(overwritePrompt);
     config.FLog = ProgramLog();
     return config;

@@ -22,6 +22,9 @@ class TConvertThreadV;
 class TCvProj
 {
 public:
+    // Where a bundled copy of the FFmpeg libraries sits beside the program.
+    static QString AvLibFolder(const QString& programFolder);
+
     // Takes the output folder settings from the configuration.
     TCvProj();
     // Stops a running worker and waits for it before the tasks go.

@@ -1,7 +1,9 @@
 #include "Startup.h"
 
+#include "AvLibrary.h"
 #include "CvApp.h"
 #include "CvConfig.h"
+#include "CvProj.h"
 #include "InstallInfo.h"
 #include "MainFrm.h"
 #include "ProductSettings.h"
@@ -120,12 +122,27 @@ QString InstallationMessage(const QString& title)
         .arg(title);
 }
 
+namespace {
+// A command-line run knows its job before the window system starts: the FFmpeg
+// libraries it needs open meanwhile.
+void PrefetchAvLibraries(const TCmdLineRequest& request)
+{
+    const bool needed = request.FCmdLineMode && (request.FCmdImageFormat.isEmpty() ||
+                                                 ImageFormatFromWord(request.FCmdImageFormat) == gpitPng);
+    if (needed)
+        TAvLibrary::Instance().Prefetch(
+            TCvProj::AvLibFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + '/'));
+}
+} // namespace
+
 int RunProgram(int argc, char** argv)
 {
     const QStringList args = ArgumentsOf(argc, argv);
     if (AnswerInfoOption(args, argv[0]))
         return EXIT_OK;
-    ChooseHeadlessPlatform(ParseCommandLine(args));
+    const TCmdLineRequest request = ParseCommandLine(args);
+    ChooseHeadlessPlatform(request);
+    PrefetchAvLibraries(request);
     QApplication application(argc, argv);
 
     auto services = std::make_unique<TApp>();

@@ -30,8 +30,10 @@ const TLibInfo Libs[TAvLibrary::LibCount] = {
 
 TAvLibrary& TAvLibrary::Instance()
 {
-    static TAvLibrary library;
-    return library;
+    // Never destroyed: threads ending while the process exits still free
+    // their FFmpeg objects through it.
+    static TAvLibrary* const library = new TAvLibrary;
+    return *library;
 }
 
 void TAvLibrary::Prefetch(const QString& folder)
