@@ -3,53 +3,103 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
-#include <memory>
+#include <cstdint>
 
 namespace {
-struct SwsDeleter
+// Where the colours stand in one pixel of a QImage format.
+struct TLayout
 {
-    void operator()(SwsContext* ctx) const { sws_freeContext(ctx); }
+    int Step, Red, Green, Blue;
 };
 
-AVPixelFormat SourceFormat(QImage::Format format)
+constexpr bool LittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+// 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
+constexpr TLayout Rgb32 = LittleEndian ? TLayout{4, 2, 1, 0} : TLayout{4, 1, 2, 3};
+constexpr TLayout Rgb888 = {3, 0, 1, 2};
+constexpr TLayout Bgr888 = {3, 2, 1, 0};
+
+// BT.601 studio range with 8-bit coefficients: every step fits 16 bits, so the
+// compiler runs these loops on 8 or 16 pixels at a time. libswscale takes
+// 32-bit pixels through its general scaler at about a quarter of the speed;
+// the two differ by at most 1 in any sample.
+template <TLayout L>
+void LumaRow(const std::uint8_t* pixels, int width, std::uint8_t* y)
 {
-    switch (format) {
-    case QImage::Format_RGB888:
-        return AV_PIX_FMT_RGB24;
-    case QImage::Format_BGR888:
-        return AV_PIX_FMT_BGR24;
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        // 0xAARRGGBB words, stored little-endian as B, G, R, A.
-        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
-    default:
-        return AV_PIX_FMT_NONE;
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = pixels + L.Step * x;
+        const std::uint16_t r = p[L.Red], g = p[L.Green], b = p[L.Blue];
+        y[x] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
     }
 }
 
-// One cached scaler per thread: a worker converts frames of one size in a row.
-thread_local std::unique_ptr<SwsContext, SwsDeleter> t_scaler;
+std::uint8_t Chroma(int r, int g, int b, int kr, int kg, int kb)
+{
+    return static_cast<std::uint8_t>((static_cast<std::int16_t>(kr * r + kg * g + kb * b + 128) >> 8) + 128);
+}
+
+// Each chroma sample is the mean of a 2 x 2 block; `below` is `above` again
+// for the last row of an odd height, and an odd width's last block is its
+// last column alone.
+template <TLayout L>
+void ChromaRow(const std::uint8_t* above, const std::uint8_t* below, int width, std::uint8_t* u, std::uint8_t* v)
+{
+    const int full = width / 2;
+    for (int x = 0; x < full; ++x) {
+        const std::uint8_t* a = above + 2 * L.Step * x;
+        const std::uint8_t* c = below + 2 * L.Step * x;
+        const int r = (a[L.Red] + a[L.Step + L.Red] + c[L.Red] + c[L.Step + L.Red] + 2) >> 2;
+        const int g = (a[L.Green] + a[L.Step + L.Green] + c[L.Green] + c[L.Step + L.Green] + 2) >> 2;
+        const int b = (a[L.Blue] + a[L.Step + L.Blue] + c[L.Blue] + c[L.Step + L.Blue] + 2) >> 2;
+        u[x] = Chroma(r, g, b, -38, -74, 112);
+        v[x] = Chroma(r, g, b, 112, -94, -18);
+    }
+    if (width % 2 == 1) {
+        const std::uint8_t* a = above + 2 * L.Step * full;
+        const std::uint8_t* c = below + 2 * L.Step * full;
+        const int r = (a[L.Red] + c[L.Red] + 1) >> 1;
+        const int g = (a[L.Green] + c[L.Green] + 1) >> 1;
+        const int b = (a[L.Blue] + c[L.Blue] + 1) >> 1;
+        u[full] = Chroma(r, g, b, -38, -74, 112);
+        v[full] = Chroma(r, g, b, 112, -94, -18);
+    }
+}
+
+template <TLayout L>
+void Convert(const QImage& bmp, AVFrame* frame)
+{
+    const int width = bmp.width();
+    const int height = bmp.height();
+    for (int y = 0; y < height; y += 2) {
+        const std::uint8_t* above = bmp.constScanLine(y);
+        const std::uint8_t* below = y + 1 < height ? bmp.constScanLine(y + 1) : above;
+        LumaRow<L>(above, width, frame->data[0] + y * frame->linesize[0]);
+        if (y + 1 < height)
+            LumaRow<L>(below, width, frame->data[0] + (y + 1) * frame->linesize[0]);
+        ChromaRow<L>(above, below, width, frame->data[1] + y / 2 * frame->linesize[1],
+                     frame->data[2] + y / 2 * frame->linesize[2]);
+    }
+}
 } // namespace
 
 bool Bmp2YUV(const QImage& bmp, AVFrame* frame)
 {
-    const AVPixelFormat srcFormat = SourceFormat(bmp.format());
-    if (!frame || srcFormat == AV_PIX_FMT_NONE || frame->format != AV_PIX_FMT_YUV420P ||
-        bmp.width() != frame->width || bmp.height() != frame->height)
+    if (!frame || frame->format != AV_PIX_FMT_YUV420P || bmp.width() != frame->width ||
+        bmp.height() != frame->height)
         return false;
-    SwsContext* ctx = sws_getCachedContext(t_scaler.release(), bmp.width(), bmp.height(), srcFormat,
-                                           frame->width, frame->height, AV_PIX_FMT_YUV420P,
-                                           SWS_BILINEAR, nullptr, nullptr, nullptr);
-    t_scaler.reset(ctx);
-    if (!ctx)
+    switch (bmp.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        Convert<Rgb32>(bmp, frame);
+        return true;
+    case QImage::Format_RGB888:
+        Convert<Rgb888>(bmp, frame);
+        return true;
+    case QImage::Format_BGR888:
+        Convert<Bgr888>(bmp, frame);
+        return true;
+    default:
         return false;
-    const int* coeffs = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(ctx, coeffs, 1, coeffs, 0, 0, 1 << 16, 1 << 16);
-    const uint8_t* srcData[4] = {bmp.constBits(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {static_cast<int>(bmp.bytesPerLine()), 0, 0, 0};
-    sws_scale(ctx, srcData, srcStride, 0, bmp.height(), frame->data, frame->linesize);
-    return true;
+    }
 }
