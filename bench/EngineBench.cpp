@@ -3,6 +3,7 @@
 //   EngineBench frames IN DIR/ bmp|png|jpg QUALITY
 // Exit status 0 on success; the error text goes to standard error.
 #include "AvLibrary.h"
+#include "ConvertTypes.h"
 #include "EngineMessage.h"
 #include "Gif2VideoClass.h"
 
@@ -47,8 +48,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program's command line does: the FFmpeg libraries open while Qt starts.
-    const bool needsAv = argc > 1 && (std::strcmp(argv[1], "video") == 0 || (argc > 4 && std::strcmp(argv[4], "png") == 0));
-    if (needsAv)
+    const TConvertMode mode = argc > 1 && std::strcmp(argv[1], "video") == 0 ? cmVideo : cmImageSerial;
+    const TGPImageType format = argc > 4 && std::strcmp(argv[4], "png") == 0 ? gpitPng : gpitBmp;
+    if (NeedsAvLibraries(mode, format))
         TAvLibrary::Instance().Prefetch(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/resource/FFDLL/");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

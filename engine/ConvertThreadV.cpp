@@ -83,7 +83,7 @@ bool TConvertThreadV::AskOverwrite(const TConvertFlagV& job)
 bool TConvertThreadV::RunJob(const TConvertFlagV& job)
 {
     // The FFmpeg libraries open while the input is read.
-    if (FConfigFlag.FConvertMode != cmImageSerial || job.FImageFormat == gpitPng)
+    if (NeedsAvLibraries(FConfigFlag.FConvertMode, job.FImageFormat))
         TAvLibrary::Instance().Prefetch(FConfigFlag.FLibDir);
     std::unique_ptr<TBaseImage2Video> converter;
     if (GetImageFileType(job.FInputFile) == IMAGE_TYPE_GIF)

@@ -16,6 +16,12 @@ class TLog;
 
 enum TConvertMode : std::uint8_t { cmVideo = 0, cmImageSerial = 1 };
 
+// Jobs that encode through the FFmpeg libraries: every video, and PNG files.
+inline bool NeedsAvLibraries(TConvertMode mode, TGPImageType imageFormat)
+{
+    return mode == cmVideo || imageFormat == gpitPng;
+}
+
 enum TOverwriteFlag : std::uint8_t { owOverwrite = 0, owOverwriteAll = 1, owNo = 2, owCancel = 3 };
 
 // Asked on the main thread with the existing output path.

@@ -357,7 +357,7 @@ void TGif2Video::ConvertToImageSerial()
     LogOut("Start extract image serial: " + FConvertFlag.FInputFile);
     CreateOutputFolder(FConvertFlag.FOutputFile);
     const QString ext = ImageExtension(FConvertFlag.FImageFormat);
-    if (FConvertFlag.FImageFormat == gpitPng && !TAvLibrary::Instance().Load(FConfigFlag.FLibDir))
+    if (NeedsAvLibraries(cmImageSerial, FConvertFlag.FImageFormat) && !TAvLibrary::Instance().Load(FConfigFlag.FLibDir))
         RaiseError("Cannot write PNG files: " + TAvLibrary::Instance().ErrorText());
     CreateGifObj();
     InitGifBackup();
@@ -498,8 +498,7 @@ std::vector<std::unique_ptr<TByteMask>> DecodeSubImages(const std::vector<TGIFSu
     std::vector<std::unique_ptr<TByteMask>> masks;
     for (TGIFSubImage* sub : frames) {
         try {
-            sub->Bitmap();
-            masks.push_back(MakeCopySubMask(*sub));
+            masks.push_back(MakeCopySubMask(*sub)); // decodes the frame first
         } catch (const EVexoError&) {
             // A damaged frame further on fails only when its own turn comes.
             if (masks.empty())

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AvLibrary.h"
+#include "ConvertTypes.h"
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
@@ -127,9 +128,8 @@ namespace {
 // libraries it needs open meanwhile.
 void PrefetchAvLibraries(const TCmdLineRequest& request)
 {
-    const bool needed = request.FCmdLineMode && (request.FCmdImageFormat.isEmpty() ||
-                                                 ImageFormatFromWord(request.FCmdImageFormat) == gpitPng);
-    if (needed)
+    const TConvertMode mode = request.FCmdImageFormat.isEmpty() ? cmVideo : cmImageSerial;
+    if (request.FCmdLineMode && NeedsAvLibraries(mode, ImageFormatFromWord(request.FCmdImageFormat)))
         TAvLibrary::Instance().Prefetch(
             TCvProj::AvLibFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + '/'));
 }

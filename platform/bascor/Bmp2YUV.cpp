@@ -39,31 +39,29 @@ std::uint8_t Chroma(int r, int g, int b, int kr, int kg, int kb)
     return static_cast<std::uint8_t>((static_cast<std::int16_t>(kr * r + kg * g + kb * b + 128) >> 8) + 128);
 }
 
-// Each chroma sample is the mean of a 2 x 2 block; `below` is `above` again
-// for the last row of an odd height, and an odd width's last block is its
-// last column alone.
+// The chroma of the 2 x 2 block whose left pixels are a (above) and c (below);
+// its right pixels stand `right` bytes further on, 0 for the last column of an
+// odd width, which then counts twice. Inlined, so that the row loop runs on
+// many blocks at a time.
+template <TLayout L>
+[[gnu::always_inline]] inline void BlockChroma(const std::uint8_t* a, const std::uint8_t* c, int right, std::uint8_t& u, std::uint8_t& v)
+{
+    const int r = (a[L.Red] + a[right + L.Red] + c[L.Red] + c[right + L.Red] + 2) >> 2;
+    const int g = (a[L.Green] + a[right + L.Green] + c[L.Green] + c[right + L.Green] + 2) >> 2;
+    const int b = (a[L.Blue] + a[right + L.Blue] + c[L.Blue] + c[right + L.Blue] + 2) >> 2;
+    u = Chroma(r, g, b, -38, -74, 112);
+    v = Chroma(r, g, b, 112, -94, -18);
+}
+
+// `below` is `above` again for the last row of an odd height.
 template <TLayout L>
 void ChromaRow(const std::uint8_t* above, const std::uint8_t* below, int width, std::uint8_t* u, std::uint8_t* v)
 {
     const int full = width / 2;
-    for (int x = 0; x < full; ++x) {
-        const std::uint8_t* a = above + 2 * L.Step * x;
-        const std::uint8_t* c = below + 2 * L.Step * x;
-        const int r = (a[L.Red] + a[L.Step + L.Red] + c[L.Red] + c[L.Step + L.Red] + 2) >> 2;
-        const int g = (a[L.Green] + a[L.Step + L.Green] + c[L.Green] + c[L.Step + L.Green] + 2) >> 2;
-        const int b = (a[L.Blue] + a[L.Step + L.Blue] + c[L.Blue] + c[L.Step + L.Blue] + 2) >> 2;
-        u[x] = Chroma(r, g, b, -38, -74, 112);
-        v[x] = Chroma(r, g, b, 112, -94, -18);
-    }
-    if (width % 2 == 1) {
-        const std::uint8_t* a = above + 2 * L.Step * full;
-        const std::uint8_t* c = below + 2 * L.Step * full;
-        const int r = (a[L.Red] + c[L.Red] + 1) >> 1;
-        const int g = (a[L.Green] + c[L.Green] + 1) >> 1;
-        const int b = (a[L.Blue] + c[L.Blue] + 1) >> 1;
-        u[full] = Chroma(r, g, b, -38, -74, 112);
-        v[full] = Chroma(r, g, b, 112, -94, -18);
-    }
+    for (int x = 0; x < full; ++x)
+        BlockChroma<L>(above + 2 * L.Step * x, below + 2 * L.Step * x, L.Step, u[x], v[x]);
+    if (width % 2 == 1)
+        BlockChroma<L>(above + 2 * L.Step * full, below + 2 * L.Step * full, 0, u[full], v[full]);
 }
 
 template <TLayout L>
