@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -46,13 +45,13 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program's command line does: the FFmpeg libraries open while Qt starts.
+    // The FFmpeg libraries open while Qt starts.
     const TConvertMode mode = argc > 1 && std::strcmp(argv[1], "video") == 0 ? cmVideo : cmImageSerial;
     const TGPImageType format = argc > 4 && std::strcmp(argv[4], "png") == 0 ? gpitPng : gpitBmp;
     if (NeedsAvLibraries(mode, format))
         TAvLibrary::Instance().Prefetch(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/resource/FFDLL/");
-    QGuiApplication app(argc, argv);
+    // The engine draws on QImage only: no window system is needed.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 7 && args.size() != 6)
         return Usage();

@@ -349,6 +349,18 @@ void TGif2Video::PrepareVideo()
         SetOutputSize(FGif->Width(), FGif->Height());
     else
         SetOutputSize(FConvertFlag.FVideoConfig.Width, FConvertFlag.FVideoConfig.Height);
+    DecodeFirstFrames();
+}
+
+// The first frames are decoded while the FFmpeg libraries are still opening,
+// so the encoder gets its first pictures without waiting for the decoder.
+// A fault is left for the frame's own turn, where it stops the job as always.
+void TGif2Video::DecodeFirstFrames()
+{
+    try {
+        DecodeAhead(0);
+    } catch (const EVexoError&) {
+    }
 }
 
 void TGif2Video::ConvertToImageSerial()

@@ -59,6 +59,7 @@ private:
     // that follow it) and a copy of its mask.
     std::unique_ptr<TByteMask> TakeDecodedSubImage(int index);
     void DecodeAhead(int first);
+    void DecodeFirstFrames();
     void ApplyDisposal(int index);
     // Composes frame index into bmp/mask, writes fileName (now, or on one of
     // the writers when given) and applies the frame's disposal.

@@ -4,13 +4,23 @@
 #include "FrameInputAdapter.h"
 #include "VideoOutput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace {
-// Enough to keep the encoder busy while the next picture is drawn; more only
-// holds memory.
-constexpr std::size_t QUEUE_CAPACITY = 3;
+// The pictures waiting for the encoder. The producer sometimes stops for a
+// while (a GIF's frames are decoded in batches), so the queue should cover a
+// few megabytes of small pictures; large ones need no more than a few.
+constexpr std::size_t QUEUE_BYTES = 4 * 1024 * 1024;
+constexpr std::size_t QUEUE_MIN_PICTURES = 3;
+constexpr std::size_t QUEUE_MAX_PICTURES = 32;
+
+std::size_t QueueCapacity(int width, int height)
+{
+    const auto pictureBytes = static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
+    return std::clamp(QUEUE_BYTES / std::max<std::size_t>(1, pictureBytes), QUEUE_MIN_PICTURES, QUEUE_MAX_PICTURES);
+}
 
 // Log lines of other threads wait for the calling thread while a task runs.
 class TLogHold
@@ -46,7 +56,7 @@ private:
 TEncodeSession::TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height,
                                TProgress progress)
     : FOutput(output), FAdapter(adapter), FWidth(width), FHeight(height), FProgress(std::move(progress)),
-      FQueue(QUEUE_CAPACITY)
+      FQueueCapacity(QueueCapacity(width, height)), FQueue(FQueueCapacity)
 {
 }
 
@@ -119,7 +129,7 @@ void TEncodeSession::Recycle(TFramePtr picture)
     if (!picture || !av_frame_is_writable(picture.get()))
         return;
     std::lock_guard<std::mutex> lock(FSpareLock);
-    if (FSpare.size() < QUEUE_CAPACITY + 1)
+    if (FSpare.size() < FQueueCapacity + 1)
         FSpare.push_back(std::move(picture));
 }
 

@@ -241,6 +241,30 @@ TEST_F(GifComposeTest, GifWithoutVisibleFramesFailsClearly)
     EXPECT_TRUE(recorder.Of(WM_CONVERT_SUCCESS).empty());
 }
 
+TEST_F(GifComposeTest, DamagedFrameFailsTheVideoInItsTurn)
+{
+    // The first frames are decoded before the encoder starts, the later ones
+    // in runs: a fault found either way stops the job, naming file and frame.
+    for (const int damaged : {0, 3}) {
+        SCOPED_TRACE(damaged);
+        std::vector<TGifFrameSpec> frames;
+        for (int i = 0; i < 5; ++i)
+            frames.push_back(Solid({0, 0, 8, 8}, static_cast<std::uint8_t>(i % 3)));
+        frames[static_cast<size_t>(damaged)].codes = QByteArray("\x00\xff\x03", 3);
+        const QString gif = WriteGif(8, 8, frames, QStringLiteral("damaged%1.gif").arg(damaged));
+        TMessageRecorder recorder;
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("damaged.mp4"));
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+        ASSERT_TRUE(RunToEnd(thread));
+        const auto errors = recorder.Of(WM_CONVERT_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].Text.contains(gif) && errors[0].Text.contains(QStringLiteral("frame %1").arg(damaged)))
+            << errors[0].Text.toStdString();
+        EXPECT_TRUE(recorder.Of(WM_CONVERT_SUCCESS).empty());
+    }
+}
+
 TEST_F(GifComposeTest, GifVideosEndToEnd)
 {
     std::vector<TGifFrameSpec> frames;
