@@ -66,6 +66,15 @@ protected:
         return composer;
     }
 
+    // One GIF-to-MP4 job on a worker thread, run to its end.
+    bool RunVideoJob(TMessageRecorder& recorder, const QString& gif, const QString& output)
+    {
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath(output));
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+        return RunToEnd(thread);
+    }
+
     static QRgb Pixel(const TGif2Video& c, int x, int y) { return c.Backup().pixel(x, y) | 0xFF000000u; }
 };
 
@@ -231,10 +240,7 @@ TEST_F(GifComposeTest, GifWithoutVisibleFramesFailsClearly)
 {
     const QString gif = WriteGif(4, 4, {Solid({0, 0, 0, 0}, RED), Solid({0, 0, 0, 0}, RED)});
     TMessageRecorder recorder;
-    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("empty.mp4"));
-    std::vector<const TConvertFlagV*> jobs{&job};
-    TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
-    ASSERT_TRUE(RunToEnd(thread));
+    ASSERT_TRUE(RunVideoJob(recorder, gif, "empty.mp4"));
     const auto errors = recorder.Of(WM_CONVERT_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].Text.contains(gif));
@@ -253,10 +259,7 @@ TEST_F(GifComposeTest, DamagedFrameFailsTheVideoInItsTurn)
         frames[static_cast<size_t>(damaged)].codes = QByteArray("\x00\xff\x03", 3);
         const QString gif = WriteGif(8, 8, frames, QStringLiteral("damaged%1.gif").arg(damaged));
         TMessageRecorder recorder;
-        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("damaged.mp4"));
-        std::vector<const TConvertFlagV*> jobs{&job};
-        TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
-        ASSERT_TRUE(RunToEnd(thread));
+        ASSERT_TRUE(RunVideoJob(recorder, gif, "damaged.mp4"));
         const auto errors = recorder.Of(WM_CONVERT_ERROR);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].Text.contains(gif) && errors[0].Text.contains(QStringLiteral("frame %1").arg(damaged)))
