@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -377,19 +379,10 @@ void TGIFImage::Impl::AddFrame(const GifImageDesc& desc, const GraphicsControlBl
 
 // ---- decoding one frame ----
 
-struct TGIFImage::Impl::TDecodedIndices
-{
-    int Width = 0; // as stored, before clipping to the screen
-    int Height = 0;
-    bool Interlaced = false;
-    TPalette Palette{};
-    const std::uint8_t* Pixels = nullptr; // Width x Height indices
-};
-
 namespace
 {
-// Per-thread buffers reused from frame to frame: the frame's bytes, the
-// decoder with its joined code blocks, and the decoded indices.
+// Buffers reused from frame to frame: the frame's bytes, the decoder with its
+// joined code blocks, and the decoded indices.
 struct TDecodeScratch
 {
     std::vector<std::uint8_t> Bytes;
@@ -397,17 +390,63 @@ struct TDecodeScratch
     std::vector<std::uint8_t> Indices;
 };
 
-TDecodeScratch& Scratch()
+// One set of buffers per frame being decoded, handed back afterwards. Not
+// thread_local: a thread's first thread_local object with a destructor waits
+// for the dynamic loader's lock, which is held for tens of milliseconds while
+// the FFmpeg libraries open on another thread, and the first frames are
+// decoded right then. Never destroyed, like the loader, so that a thread still
+// decoding while the program exits finds it.
+class TScratchPool
 {
-    thread_local TDecodeScratch scratch;
-    return scratch;
-}
+public:
+    struct TGiveBack
+    {
+        void operator()(TDecodeScratch* scratch) const { Instance().Give(scratch); }
+    };
+    using TLease = std::unique_ptr<TDecodeScratch, TGiveBack>;
+
+    static TScratchPool& Instance()
+    {
+        static auto* pool = new TScratchPool;
+        return *pool;
+    }
+
+    TLease Take()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        if (FFree.empty())
+            return TLease(new TDecodeScratch);
+        TDecodeScratch* scratch = FFree.back().release();
+        FFree.pop_back();
+        return TLease(scratch);
+    }
+
+private:
+    void Give(TDecodeScratch* scratch)
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FFree.emplace_back(scratch);
+    }
+
+    std::mutex FLock;
+    std::vector<std::unique_ptr<TDecodeScratch>> FFree;
+};
 
 int ReadWord(const std::uint8_t* p)
 {
     return p[0] | (p[1] << 8);
 }
 } // namespace
+
+struct TGIFImage::Impl::TDecodedIndices
+{
+    int Width = 0; // as stored, before clipping to the screen
+    int Height = 0;
+    bool Interlaced = false;
+    TPalette Palette{};
+    TScratchPool::TLease Scratch = TScratchPool::Instance().Take();
+    const std::uint8_t* Pixels = nullptr; // Width x Height indices, in Scratch
+};
 
 void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const
 {
@@ -427,7 +466,7 @@ void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std:
 
 QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const
 {
-    TDecodeScratch& scratch = Scratch();
+    TDecodeScratch& scratch = *decoded.Scratch;
     std::vector<std::uint8_t>& bytes = scratch.Bytes;
     ReadFrameBytes(frame, bytes);
     // Descriptor (9 bytes), local colour table, LZW code size, data blocks.
