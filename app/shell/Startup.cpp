@@ -124,8 +124,11 @@ QString InstallationMessage(const QString& title)
 }
 
 namespace {
-// A command-line run knows its job before the window system starts: the FFmpeg
-// libraries it needs open meanwhile.
+// A command-line run knows its job from the start: the FFmpeg libraries it
+// needs open while the settings are read and the job is prepared. Only once the
+// window system and the log run, though: they open a plugin and set up
+// thread-local storage, and both wait for the dynamic loader, which an opening
+// library holds for tens of milliseconds.
 void PrefetchAvLibraries(const TCmdLineRequest& request)
 {
     const TConvertMode mode = request.FCmdImageFormat.isEmpty() ? cmVideo : cmImageSerial;
@@ -142,11 +145,11 @@ int RunProgram(int argc, char** argv)
         return EXIT_OK;
     const TCmdLineRequest request = ParseCommandLine(args);
     ChooseHeadlessPlatform(request);
-    PrefetchAvLibraries(request);
     QApplication application(argc, argv);
 
     auto services = std::make_unique<TApp>();
     services->StartServices();
+    PrefetchAvLibraries(request);
     SetCvConfig(std::make_unique<TCvConfig>());
 
     const int exitCode = RunMainSequence(*services);
