@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 class Receiver : public QObject
@@ -41,27 +40,15 @@ int Usage()
                          "       EngineBench frames IN DIR/ bmp|png|jpg QUALITY\n");
     return 2;
 }
-} // namespace
 
-int main(int argc, char** argv)
+// args: the whole command line, the driver's name first.
+bool ParseJob(const QStringList& args, TConvertFlagV& job, TConfigFlagV& config)
 {
-    // The FFmpeg libraries open while Qt starts.
-    const TConvertMode mode = argc > 1 && std::strcmp(argv[1], "video") == 0 ? cmVideo : cmImageSerial;
-    const TGPImageType format = argc > 4 && std::strcmp(argv[4], "png") == 0 ? gpitPng : gpitBmp;
-    if (NeedsAvLibraries(mode, format))
-        TAvLibrary::Instance().Prefetch(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/resource/FFDLL/");
-    // The engine draws on QImage only: no window system is needed.
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     if (args.size() != 7 && args.size() != 6)
-        return Usage();
-    TConvertFlagV job;
+        return false;
     job.FInputFile = QFileInfo(args[2]).absoluteFilePath();
-    TConfigFlagV config;
-    Receiver receiver;
-    config.FHandle = &receiver;
     config.FTempDir = QDir::tempPath() + "/";
-    config.FLibDir = QCoreApplication::applicationDirPath() + "/resource/FFDLL/";
+    config.FLibDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/resource/FFDLL/";
     if (args[1] == "video" && args.size() == 7) {
         job.FOutputFile = QFileInfo(args[3]).absoluteFilePath();
         const TVideoFormat format = VideoFormatFromExtension("." + QFileInfo(args[3]).suffix());
@@ -80,15 +67,36 @@ int main(int argc, char** argv)
         if (scale > 1)
             rate.chop(1);
         job.FVideoConfig.VideoBitrate = static_cast<int>(rate.toDouble() * scale);
-    } else if (args[1] == "frames" && args.size() == 6) {
+        return true;
+    }
+    if (args[1] == "frames" && args.size() == 6) {
         config.FConvertMode = cmImageSerial;
         job.FOutputFile = QFileInfo(args[3]).absoluteFilePath() + "/";
         job.FImageFormat = args[4] == "bmp" ? gpitBmp : args[4] == "png" ? gpitPng : gpitJpeg;
         job.FImageQuality = static_cast<std::uint8_t>(args[5].toInt());
         job.FFilePrefix = "";
-    } else {
-        return Usage();
+        return true;
     }
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    TConvertFlagV job;
+    TConfigFlagV config;
+    if (!ParseJob(args, job, config))
+        return Usage();
+    // The job is known before Qt starts: the FFmpeg libraries open meanwhile.
+    if (NeedsAvLibraries(config.FConvertMode, job.FImageFormat))
+        TAvLibrary::Instance().Prefetch(config.FLibDir);
+    // The engine draws on QImage only: no window system is needed.
+    QCoreApplication app(argc, argv);
+    Receiver receiver;
+    config.FHandle = &receiver;
     std::vector<const TConvertFlagV*> jobs{&job};
     TConvertThreadV thread(jobs, config);
     QEventLoop loop;

@@ -18,8 +18,9 @@ constexpr std::size_t QUEUE_MAX_PICTURES = 32;
 
 std::size_t QueueCapacity(int width, int height)
 {
-    const auto pictureBytes = static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
-    return std::clamp(QUEUE_BYTES / std::max<std::size_t>(1, pictureBytes), QUEUE_MIN_PICTURES, QUEUE_MAX_PICTURES);
+    const std::size_t pictureBytes =
+        static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
+    return std::clamp(QUEUE_BYTES / pictureBytes, QUEUE_MIN_PICTURES, QUEUE_MAX_PICTURES);
 }
 
 // Log lines of other threads wait for the calling thread while a task runs.
