@@ -129,12 +129,11 @@ namespace {
 // window system and the log run, though: they open a plugin and set up
 // thread-local storage, and both wait for the dynamic loader, which an opening
 // library holds for tens of milliseconds.
-void PrefetchAvLibraries(const TCmdLineRequest& request)
+void PrefetchAvLibraries(const TCmdLineRequest& request, const QString& exeDir)
 {
     const TConvertMode mode = request.FCmdImageFormat.isEmpty() ? cmVideo : cmImageSerial;
     if (request.FCmdLineMode && NeedsAvLibraries(mode, ImageFormatFromWord(request.FCmdImageFormat)))
-        TAvLibrary::Instance().Prefetch(
-            TCvProj::AvLibFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + '/'));
+        TAvLibrary::Instance().Prefetch(TCvProj::AvLibFolder(exeDir));
 }
 } // namespace
 
@@ -149,7 +148,7 @@ int RunProgram(int argc, char** argv)
 
     auto services = std::make_unique<TApp>();
     services->StartServices();
-    PrefetchAvLibraries(request);
+    PrefetchAvLibraries(request, services->ExeDir());
     SetCvConfig(std::make_unique<TCvConfig>());
 
     const int exitCode = RunMainSequence(*services);

@@ -1,31 +1,13 @@
 #include "PngEncoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-}
-
-#include <memory>
+#include "AvOwners.h"
 
 namespace {
-struct CodecContextFree
-{
-    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
 // An open encoder per thread, reused while the picture size and settings stay
 // the same: opening one costs more than encoding a small picture.
 struct TPngSession
 {
-    std::unique_ptr<AVCodecContext, CodecContextFree> Context;
+    TCodecContextPtr Context;
     int Width = 0;
     int Height = 0;
     AVPixelFormat Format = AV_PIX_FMT_NONE;
@@ -39,7 +21,7 @@ struct TPngSession
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
         if (!codec)
             return nullptr;
-        std::unique_ptr<AVCodecContext, CodecContextFree> ctx(avcodec_alloc_context3(codec));
+        TCodecContextPtr ctx(avcodec_alloc_context3(codec));
         if (!ctx)
             return nullptr;
         ctx->width = width;
@@ -68,8 +50,8 @@ QByteArray EncodePng(const QImage& image, int compressionLevel)
     thread_local TPngSession session;
     AVCodecContext* ctx = session.Open(pixels.width(), pixels.height(), alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24,
                                        compressionLevel);
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    TFramePtr frame(av_frame_alloc());
+    TPacketPtr packet(av_packet_alloc());
     if (!ctx || !frame || !packet)
         return {};
     frame->format = ctx->pix_fmt;

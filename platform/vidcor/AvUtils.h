@@ -1,5 +1,7 @@
 #pragma once
 // Owners of FFmpeg objects and the library's error text.
+#include "AvOwners.h"
+
 #include <QString>
 
 extern "C" {
@@ -11,18 +13,6 @@ extern "C" {
 
 #include <memory>
 
-struct TCodecContextFree
-{
-    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
-};
-struct TFrameFree
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct TPacketFree
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 struct TScalerFree
 {
     void operator()(SwsContext* ctx) const { sws_freeContext(ctx); }
@@ -38,9 +28,6 @@ struct TInputContextFree
     void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
 };
 
-using TCodecContextPtr = std::unique_ptr<AVCodecContext, TCodecContextFree>;
-using TFramePtr = std::unique_ptr<AVFrame, TFrameFree>;
-using TPacketPtr = std::unique_ptr<AVPacket, TPacketFree>;
 using TScalerPtr = std::unique_ptr<SwsContext, TScalerFree>;
 using TOutputContextPtr = std::unique_ptr<AVFormatContext, TOutputContextFree>;
 using TInputContextPtr = std::unique_ptr<AVFormatContext, TInputContextFree>;

@@ -57,7 +57,7 @@ private:
 TEncodeSession::TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height,
                                TProgress progress)
     : FOutput(output), FAdapter(adapter), FWidth(width), FHeight(height), FProgress(std::move(progress)),
-      FQueueCapacity(QueueCapacity(width, height)), FQueue(FQueueCapacity)
+      FQueue(QueueCapacity(width, height))
 {
 }
 
@@ -130,7 +130,7 @@ void TEncodeSession::Recycle(TFramePtr picture)
     if (!picture || !av_frame_is_writable(picture.get()))
         return;
     std::lock_guard<std::mutex> lock(FSpareLock);
-    if (FSpare.size() < FQueueCapacity + 1)
+    if (FSpare.size() < FQueue.Capacity() + 1)
         FSpare.push_back(std::move(picture));
 }
 

@@ -45,7 +45,6 @@ private:
     TProgress FProgress;
     int FReported = 0;
 
-    const std::size_t FQueueCapacity;
     TFrameQueue FQueue;
     // Pictures the encoder has let go of, filled again instead of new ones:
     // fresh buffers cost a page fault every few kilobytes.

@@ -13,6 +13,8 @@ class TFrameQueue
 public:
     explicit TFrameQueue(std::size_t capacity) : FCapacity(capacity) {}
 
+    std::size_t Capacity() const { return FCapacity; }
+
     // Waits for room; false when the queue was aborted (the picture is dropped).
     bool Push(TFramePtr frame);
     // Waits for a picture; false when the queue was aborted.

@@ -1,8 +1,5 @@
+#include "AvOwners.h"
 #include "Bmp2YUV.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-}
 
 #include <QColor>
 #include <QImage>
@@ -10,15 +7,8 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
-struct TFrameDeleter
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using TFramePtr = std::unique_ptr<AVFrame, TFrameDeleter>;
-
 TFramePtr YuvFrame(int width, int height)
 {
     TFramePtr frame(av_frame_alloc());
