@@ -1,12 +1,9 @@
 #include "CvProj.h"
 
-#include "App.h"
 #include "BasUtils.h"
 #include "ConvertThreadV.h"
-#include "CvApp.h"
 #include "EngineError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,20 +24,6 @@ const TCvConfig& Config()
 QString BareFileName(const QString& fileName)
 {
     return QFileInfo(fileName).completeBaseName();
-}
-
-QString ProgramFolder()
-{
-    if (const TApp* app = App())
-        return app->ExeDir();
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
-QString TempFolder()
-{
-    if (const TApp* app = App())
-        return app->TempDir();
-    return QDir::tempPath() + QLatin1Char('/');
 }
 
 QSize MaxSize(const TCvTaskList& tasks, const std::function<bool(const TCvTask&)>& counts)
@@ -67,7 +50,8 @@ QString TCvProj::AvLibFolder(const QString& programFolder)
     return programFolder + FFMPEG_LIB_SUBDIR;
 }
 
-TCvProj::TCvProj()
+TCvProj::TCvProj(TProjEnvironment environment)
+    : FEnvironment(std::move(environment))
 {
     const TCvConfig& config = Config();
     FUseInputDir = config.DefUseInputDir();
@@ -274,12 +258,12 @@ TConfigFlagV TCvProj::BuildConfigFlag(QObject* target, bool imageMode, TOverwrit
     config.FSuccessMsg = WM_CONVERT_SUCCESS;
     config.FErrorMsg = WM_CONVERT_ERROR;
     config.FFinishMsg = WM_CONVERT_FINISH;
-    config.FTempDir = TempFolder();
+    config.FTempDir = FEnvironment.TempFolder;
     config.FOnCustomDraw = std::move(customDraw);
     config.FConvertMode = imageMode ? cmImageSerial : cmVideo;
-    config.FLibDir = AvLibFolder(ProgramFolder());
+    config.FLibDir = AvLibFolder(FEnvironment.ProgramFolder);
     config.FOnOverwritePrompt = std::move(overwritePrompt);
-    config.FLog = ProgramLog();
+    config.FLog = FEnvironment.Log;
     return config;
 }
 

@@ -8,6 +8,7 @@
 #include "LogoPlacement.h"
 #include "LogoSet.h"
 #include "OfferedFormats.h"
+#include "ProjEnvironment.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +26,9 @@ public:
     // Where a bundled copy of the FFmpeg libraries sits beside the program.
     static QString AvLibFolder(const QString& programFolder);
 
-    // Takes the output folder settings from the configuration.
-    TCvProj();
+    // Takes the output folder settings from the configuration; the engine's
+    // runs use the environment's folders and log.
+    explicit TCvProj(TProjEnvironment environment = TProjEnvironment::Standalone());
     // Stops a running worker and waits for it before the tasks go.
     ~TCvProj();
     TCvProj(const TCvProj&) = delete;
@@ -89,9 +91,12 @@ public:
     // it posted lives in it.
     std::unique_ptr<TConvertThreadV> FThread;
 
+    const TProjEnvironment& Environment() const { return FEnvironment; }
+
 private:
     TConvertFlagV BuildJob(const TCvTask& task, bool imageMode) const;
 
+    TProjEnvironment FEnvironment;
     QPointer<QObject> FMessageTarget;
     TOverwritePromptProc FOnOverwritePrompt;
     TCustomDrawGIFProc FOnCustomDraw;

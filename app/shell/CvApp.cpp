@@ -143,6 +143,15 @@ QString TApp::AppDataDir() const
     return ::AppDataDir();
 }
 
+TProjEnvironment TApp::ProjEnvironment() const
+{
+    TProjEnvironment env;
+    env.ProgramFolder = FExeDir;
+    env.TempFolder = FTempDir;
+    env.Log = FLog.get();
+    return env;
+}
+
 QString TApp::SkinDir() const
 {
     return FExeDir + QStringLiteral("Skin/") + ProductText(product::SkinFolder) + QLatin1Char('/');

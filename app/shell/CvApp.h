@@ -4,6 +4,7 @@
 // before every other program object and destroyed after them; App() reaches it.
 #include "App.h"
 #include "CommandLine.h"
+#include "ProjEnvironment.h"
 
 #include <QString>
 
@@ -47,6 +48,9 @@ public:
     static QString LinkDisplayText(const QString& url);
 
     TUIApp& UIApp() { return *FUIApp; }
+
+    // The program folder, the temporary folder and the log, for a project.
+    TProjEnvironment ProjEnvironment() const;
 
     // The request parsed from the program's arguments when this object was made.
     const TCmdLineRequest& CmdLine() const { return FCmdLine; }

@@ -8,7 +8,7 @@ void TProjectTest::SetUp()
     qputenv("XDG_DATA_HOME", FDir.path().toLocal8Bit());
     FApp = std::make_unique<TApp>(ExeDir());
     SetCvConfig(std::make_unique<TCvConfig>());
-    FProj = std::make_unique<TCvProj>();
+    FProj = std::make_unique<TCvProj>(FApp->ProjEnvironment());
 }
 
 void TProjectTest::TearDown()

@@ -1,7 +1,7 @@
 // The command-line request and the platform chosen for it.
 #include "CommandLine.h"
 #include "ShellFixture.h"
-#include "Startup.h"
+#include "LaunchChecks.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "MainFrm.h"
 
 #include "App.h"
-#include "BasUtils.h"
+#include "CmdLineRun.h"
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
@@ -11,28 +11,17 @@
 #include "ProductSettings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstdio>
 #include <exception>
 
 namespace {
-
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILED = 1;
 
 QString AppTitle()
 {
     const TApp* app = App();
     return app ? app->Title() : QCoreApplication::applicationName();
-}
-
-QString AddDirChar(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
 // Ends the application once its message loop runs; before that (a command
@@ -47,11 +36,11 @@ void TerminateApplication(int exitCode)
 
 TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     : QWidget(parent),
-      FProj(std::make_unique<TCvProj>()),
+      FProj(std::make_unique<TCvProj>(App() ? App()->ProjEnvironment() : TProjEnvironment::Standalone())),
       FTrackUrl(QString::fromUtf8(product::TrackUrl)),
       FPartnerUrl(QString::fromUtf8(product::PartnerUrl)),
-      FCmdLine(request),
-      FCommandLineEnd(TerminateApplication)
+      FCmdLineRun(request.FCmdLineMode ? std::make_unique<TCmdLineRun>(request, *FProj, TerminateApplication)
+                                       : nullptr)
 {
     setWindowTitle(AppTitle());
     lblTitle = new QLabel(AppTitle(), this);
@@ -112,72 +101,22 @@ void TMainForm::StartInstallTracking()
     FInstallTrackThread->Resume();
 }
 
+void TMainForm::SetCommandLineEnd(std::function<void(int exitCode)> end)
+{
+    if (FCmdLineRun)
+        FCmdLineRun->SetEnd(std::move(end));
+}
+
 void TMainForm::RunCommandLineConversion()
 {
-    // Relative names are taken from the current folder, as the user typed them.
-    FCmdLineInput = QFileInfo(FCmdLine.FCmdInput).absoluteFilePath();
-    TCvTask* task = FProj->AddTask(FCmdLineInput);
-    task->FChecked = true;
-    const bool imageMode = !FCmdLine.FCmdImageFormat.isEmpty();
-    if (!ApplyCommandLineOutput(*task, imageMode))
-        return;
-    if (imageMode) {
-        task->FImageFormat = ImageFormatFromWord(FCmdLine.FCmdImageFormat);
-        task->FImageQuality = static_cast<std::uint8_t>(std::clamp(FCmdLine.FCmdQuality, 0, 100));
-    }
-    FCmdLineTarget = imageMode ? FProj->OutputFolder(*task) : FProj->OutputFile(*task);
     EnterConvertingState();
     try {
-        // No overwrite question: existing files are replaced. A fresh project
-        // draws no logo.
-        FProj->StartConversion(this, imageMode, nullptr, nullptr);
+        if (!FCmdLineRun->Start(this))
+            LeaveConvertingState();
     } catch (...) {
         LeaveConvertingState();
         throw;
     }
-}
-
-// False when the output names a video format the program does not write.
-bool TMainForm::ApplyCommandLineOutput(TCvTask& task, bool imageMode)
-{
-    if (FCmdLine.FCmdOutput.isEmpty())
-        return true;  // the configuration's defaults decide, as for any new task
-    const QFileInfo output(FCmdLine.FCmdOutput);
-    if (imageMode) {
-        FProj->FOutputDir = AddDirChar(output.absoluteFilePath());
-    } else {
-        task.FOutputName = output.completeBaseName();
-        FProj->FOutputDir = ExtractFilePath(output.absoluteFilePath());
-    }
-    FProj->FUseInputDir = false;
-    if (imageMode)
-        return true;
-    const TVideoFormat format = VideoFormatFromExt(output.suffix());
-    if (!IsSupportedFormat(format)) {
-        std::fprintf(stderr, "Unsupported output file type:\n%s\n", qUtf8Printable(FCmdLine.FCmdOutput));
-        FinishCommandLine(EXIT_FAILED, false);
-        return false;
-    }
-    ApplyVideoFormat(task, format, task.FVideoQuality, true);
-    RecalcSizeAndBitrate(task);
-    return true;
-}
-
-void TMainForm::EndProgressLine()
-{
-    EndProgress(FLastProgressShown);
-    FLastProgressShown = -1;
-}
-
-void TMainForm::FinishCommandLine(int exitCode, bool reportOutput)
-{
-    if (FCmdLineEnding)
-        return;
-    FCmdLineEnding = true;
-    EndProgressLine();
-    if (reportOutput)
-        ReportOutput(FCmdLineTarget);
-    FCommandLineEnd(exitCode);
 }
 
 void TMainForm::EnterConvertingState()
@@ -226,38 +165,35 @@ void TMainForm::ConvertProgress(int index, int count, int percent)
 {
     Q_UNUSED(index);
     Q_UNUSED(count);
-    if (FCmdLine.FCmdLineMode && !FCmdLineEnding)
-        ReportProgress(FCmdLineInput, percent, FLastProgressShown);
+    if (FCmdLineRun)
+        FCmdLineRun->Progress(percent);
 }
 
 void TMainForm::ConvertSuccess(int count, int index)
 {
     Q_UNUSED(count);
     Q_UNUSED(index);
-    if (FCmdLine.FCmdLineMode)
-        FinishCommandLine(EXIT_OK, true);
+    if (FCmdLineRun)
+        FCmdLineRun->Success();
 }
 
 void TMainForm::ConvertError(const QString& text, int index)
 {
     Q_UNUSED(index);
     LeaveConvertingState();
-    if (FCmdLine.FCmdLineMode)
-        EndProgressLine();
+    if (FCmdLineRun) {
+        FCmdLineRun->Error(text, AppTitle());
+        return;
+    }
     if (text != USER_CANCEL)
-        ShowMessageAndReport(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
-                             TMsgIcon::Error);
-    if (FCmdLine.FCmdLineMode)
-        FinishCommandLine(EXIT_FAILED, false);
+        MessageBoxes().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
+                                   TMsgIcon::Error);
 }
 
-// The engine reports frame extraction by this message alone, so a
-// command-line extraction ends here; a video job has ended at its success.
 void TMainForm::ConvertFinish(int completed, int first)
 {
     Q_UNUSED(first);
     LeaveConvertingState();
-    if (!FCmdLine.FCmdLineMode)
-        return;
-    FinishCommandLine(completed > 0 ? EXIT_OK : EXIT_FAILED, completed > 0);
+    if (FCmdLineRun)
+        FCmdLineRun->Finish(completed);
 }

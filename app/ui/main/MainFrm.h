@@ -11,8 +11,8 @@
 #include <memory>
 
 class QLabel;
+class TCmdLineRun;
 class TCvProj;
-class TCvTask;
 class TEngineMessageEvent;
 class TInstallTrackThread;
 
@@ -34,7 +34,7 @@ public:
     void RunCommandLineConversion();
     // What ends a command-line run; by default the application exits with the
     // status once its message loop runs.
-    void SetCommandLineEnd(std::function<void(int exitCode)> end) { FCommandLineEnd = std::move(end); }
+    void SetCommandLineEnd(std::function<void(int exitCode)> end);
 
     TCvProj& Proj() { return *FProj; }
     bool Converting() const { return FConverting; }
@@ -60,10 +60,6 @@ private:
     void EnterConvertingState();
     void LeaveConvertingState();
 
-    bool ApplyCommandLineOutput(TCvTask& task, bool imageMode);
-    // Ends a command-line run once: the first outcome reported decides.
-    void FinishCommandLine(int exitCode, bool reportOutput);
-    void EndProgressLine();
     void StartInstallTracking();
     void SaveConfiguration() const;
 
@@ -73,10 +69,6 @@ private:
     QString FTrackUrl;
     QString FPartnerUrl;
     bool FConverting = false;
-    const TCmdLineRequest FCmdLine;
-    std::function<void(int)> FCommandLineEnd;
-    bool FCmdLineEnding = false;
-    QString FCmdLineInput;
-    QString FCmdLineTarget;  // where the command-line job writes, for the user
-    int FLastProgressShown = -1;
+    // Set in command-line mode: the run the engine's messages end.
+    std::unique_ptr<TCmdLineRun> FCmdLineRun;
 };

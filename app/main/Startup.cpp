@@ -6,6 +6,7 @@
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "InstallInfo.h"
+#include "LaunchChecks.h"
 #include "MainFrm.h"
 #include "ProductSettings.h"
 #include "SingleInstance.h"
@@ -103,25 +104,6 @@ int RunMainSequence(TApp& services)
 }
 
 } // namespace
-
-void ChooseHeadlessPlatform(const TCmdLineRequest& request)
-{
-    if (!request.FCmdLineMode || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-bool IsInstalled()
-{
-    return !ReadInstallGUID().isEmpty();
-}
-
-QString InstallationMessage(const QString& title)
-{
-    return QStringLiteral("Installation information missing, try \"Run as administrator\" or reinstall \"%1\".")
-        .arg(title);
-}
 
 namespace {
 // A command-line run knows its job from the start: the FFmpeg libraries it

@@ -1,0 +1,118 @@
+#include "CmdLineRun.h"
+
+#include "BasUtils.h"
+#include "ConvertTypes.h"
+#include "CvProj.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+
+QString AddDirChar(const QString& dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+} // namespace
+
+TCmdLineRun::TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::function<void(int)> end)
+    : FRequest(request), FProj(proj), FEnd(std::move(end))
+{
+}
+
+bool TCmdLineRun::Start(QObject* target)
+{
+    // Relative names are taken from the current folder, as the user typed them.
+    FInput = QFileInfo(FRequest.FCmdInput).absoluteFilePath();
+    TCvTask* task = FProj.AddTask(FInput);
+    task->FChecked = true;
+    const bool imageMode = !FRequest.FCmdImageFormat.isEmpty();
+    if (!ApplyOutput(*task, imageMode))
+        return false;
+    if (imageMode) {
+        task->FImageFormat = ImageFormatFromWord(FRequest.FCmdImageFormat);
+        task->FImageQuality = static_cast<std::uint8_t>(std::clamp(FRequest.FCmdQuality, 0, 100));
+    }
+    FTarget = imageMode ? FProj.OutputFolder(*task) : FProj.OutputFile(*task);
+    // No overwrite question: existing files are replaced. A fresh project
+    // draws no logo.
+    FProj.StartConversion(target, imageMode, nullptr, nullptr);
+    return true;
+}
+
+// False when the output names a video format the program does not write.
+bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
+{
+    if (FRequest.FCmdOutput.isEmpty())
+        return true;  // the configuration's defaults decide, as for any new task
+    const QFileInfo output(FRequest.FCmdOutput);
+    if (imageMode) {
+        FProj.FOutputDir = AddDirChar(output.absoluteFilePath());
+    } else {
+        task.FOutputName = output.completeBaseName();
+        FProj.FOutputDir = ExtractFilePath(output.absoluteFilePath());
+    }
+    FProj.FUseInputDir = false;
+    if (imageMode)
+        return true;
+    const TVideoFormat format = VideoFormatFromExt(output.suffix());
+    if (!IsSupportedFormat(format)) {
+        std::fprintf(stderr, "Unsupported output file type:\n%s\n", qUtf8Printable(FRequest.FCmdOutput));
+        End(EXIT_FAILED, false);
+        return false;
+    }
+    ApplyVideoFormat(task, format, task.FVideoQuality, true);
+    RecalcSizeAndBitrate(task);
+    return true;
+}
+
+void TCmdLineRun::Progress(int percent)
+{
+    if (!FEnded)
+        ReportProgress(FInput, percent, FLastProgressShown);
+}
+
+void TCmdLineRun::Success()
+{
+    End(EXIT_OK, true);
+}
+
+void TCmdLineRun::Error(const QString& text, const QString& caption)
+{
+    EndProgressLine();
+    if (text != USER_CANCEL)
+        ShowMessageAndReport(QStringLiteral("Conversion failed!\n\nError message:\n") + text, caption,
+                             TMsgIcon::Error);
+    End(EXIT_FAILED, false);
+}
+
+// The engine reports frame extraction by this message alone, so a
+// command-line extraction ends here; a video job has ended at its success.
+void TCmdLineRun::Finish(int completed)
+{
+    End(completed > 0 ? EXIT_OK : EXIT_FAILED, completed > 0);
+}
+
+void TCmdLineRun::EndProgressLine()
+{
+    EndProgress(FLastProgressShown);
+    FLastProgressShown = -1;
+}
+
+void TCmdLineRun::End(int exitCode, bool reportOutput)
+{
+    if (FEnded)
+        return;
+    FEnded = true;
+    EndProgressLine();
+    if (reportOutput)
+        ReportOutput(FTarget);
+    if (FEnd)
+        FEnd(exitCode);
+}

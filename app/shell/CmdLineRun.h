@@ -1,0 +1,48 @@
+#pragma once
+// One command-line conversion: turns the request into a task of the project,
+// starts its job, keeps the progress line on standard error and decides the
+// exit status from the first outcome the engine reports. The hidden main
+// window passes the engine's messages on to it.
+#include "CommandLine.h"
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class TCvProj;
+class TCvTask;
+
+class TCmdLineRun
+{
+public:
+    // end: what ends the program with an exit status; called at most once.
+    TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::function<void(int exitCode)> end);
+
+    // Adds the input as a task and starts its job with target receiving the
+    // engine's messages. False when the run already ended (an output type the
+    // program does not write); raises when the input is no supported picture.
+    bool Start(QObject* target);
+
+    void Progress(int percent);
+    void Success();
+    // A failure or a cancel ("User Cancel" is not shown as a failure).
+    void Error(const QString& text, const QString& caption);
+    void Finish(int completed);
+
+    bool Ended() const { return FEnded; }
+    void SetEnd(std::function<void(int exitCode)> end) { FEnd = std::move(end); }
+
+private:
+    bool ApplyOutput(TCvTask& task, bool imageMode);
+    void End(int exitCode, bool reportOutput);
+    void EndProgressLine();
+
+    const TCmdLineRequest FRequest;
+    TCvProj& FProj;
+    std::function<void(int)> FEnd;
+    bool FEnded = false;
+    QString FInput;
+    QString FTarget;  // where the job writes, for the user
+    int FLastProgressShown = -1;
+};
