@@ -549,7 +549,9 @@ int FindPriorFullImage(TGIFImage& gif, int index)
     };
     for (int k = std::min(index, gif.Count() - 1); k >= 1; --k) {
         TGIFSubImage& sub = gif.Images(k);
-        if (!coversScreen(sub))
+        // A frame restored to what was before it hands that on to the frames
+        // after it, so composing cannot start there for a later frame.
+        if (!coversScreen(sub) || (k < index && sub.DisposalEx() == 3))
             continue;
         TGIFSubImage& prior = gif.Images(k - 1);
         if (!sub.Transparent() || (coversScreen(prior) && prior.DisposalEx() == 2))

@@ -1,0 +1,187 @@
+#include "GIFAnimation.h"
+
+#include "EngineError.h"
+#include "GIFImage.h"
+#include "RasterUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// Browsers show frames of a delay under this for DefaultDelay instead.
+constexpr int MinDisplayDelay = 2;
+constexpr int DefaultDelay = 10;
+constexpr int MsPerDelayUnit = 10;
+
+bool IsEmptyRect(const TGIFSubImage& sub)
+{
+    return sub.Width() == 0 || sub.Height() == 0;
+}
+
+} // namespace
+
+TGIFAnimation::TGIFAnimation(QObject* parent) : QObject(parent)
+{
+    FTimer.setSingleShot(true);
+    FTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FTimer, &QTimer::timeout, this, &TGIFAnimation::Tick);
+    FClock.start();
+}
+
+TGIFAnimation::~TGIFAnimation() = default;
+
+void TGIFAnimation::LoadFromFile(const QString& fileName)
+{
+    Clear();
+    auto gif = std::make_unique<TGIFImage>();
+    gif->LoadFromFile(fileName);
+    FGif = std::move(gif);
+    Restart();
+}
+
+void TGIFAnimation::Clear()
+{
+    FTimer.stop();
+    FGif.reset();
+    FCanvas = QImage();
+    FPrevious = QImage();
+    FIndex = -1;
+}
+
+int TGIFAnimation::Count() const
+{
+    return FGif ? FGif->Count() : 0;
+}
+
+std::uint32_t TGIFAnimation::GetBackgroundColorEx() const
+{
+    return FGif ? FGif->GetBackgroundColorEx() : 0;
+}
+
+int TGIFAnimation::DisplayDelayMs(int delay)
+{
+    return (delay < MinDisplayDelay ? DefaultDelay : delay) * MsPerDelayUnit;
+}
+
+void TGIFAnimation::SetAnimate(bool animate)
+{
+    FAnimate = animate;
+    if (animate)
+        Restart();
+    else
+        FTimer.stop();
+}
+
+void TGIFAnimation::SetSuspended(bool suspended)
+{
+    if (FSuspended == suspended)
+        return;
+    FSuspended = suspended;
+    if (suspended) {
+        FTimer.stop();
+    } else if (TimerWanted()) {
+        FDueMs = FClock.elapsed();
+        FTimer.start(0);
+    }
+}
+
+bool TGIFAnimation::TimerWanted() const
+{
+    return FAnimate && !FSuspended && FGif;
+}
+
+void TGIFAnimation::Restart()
+{
+    FTimer.stop();
+    FIndex = -1;
+    FPrevious = QImage();
+    if (!FGif)
+        return;
+    if (FCanvas.size() != QSize(FGif->Width(), FGif->Height()))
+        FCanvas = QImage(FGif->Width(), FGif->Height(), QImage::Format_RGB32);
+    FCanvas.fill(ColorToRgb(FGif->GetBackgroundColorEx()));
+    if (TimerWanted()) {
+        FDueMs = FClock.elapsed();
+        FTimer.start(0);
+    }
+}
+
+void TGIFAnimation::Tick()
+{
+    const int count = Count();
+    if (FIndex == count - 1 && count > 1) {
+        // The whole pass has been shown. The first frame waits for the next
+        // turn of the event loop, so that a handler of Loop that stops the
+        // animation (directly or through a posted message) leaves the last
+        // frame on show.
+        Restart();
+        emit Loop();
+        return;
+    }
+    StepForward();
+    emit Paint();
+    if (count > 1 && TimerWanted())
+        ScheduleNext(DisplayDelayMs(FGif->Images(FIndex).DelayEx()));
+}
+
+void TGIFAnimation::ScheduleNext(int delayMs)
+{
+    const qint64 now = FClock.elapsed();
+    FDueMs += delayMs;
+    // After a long stall (a busy machine) the rhythm starts anew instead of
+    // racing through the frames it missed.
+    if (FDueMs < now - delayMs)
+        FDueMs = now + delayMs;
+    FTimer.start(static_cast<int>(std::max<qint64>(0, FDueMs - now)));
+}
+
+int TGIFAnimation::StepForward()
+{
+    if (!FGif)
+        return -1;
+    if (FIndex >= Count() - 1)
+        Restart();
+    if (FIndex >= 0)
+        DisposeCurrent();
+    ++FIndex;
+    DrawFrame(FIndex);
+    return FIndex;
+}
+
+void TGIFAnimation::DisposeCurrent()
+{
+    const TGIFSubImage& sub = FGif->Images(FIndex);
+    if (IsEmptyRect(sub))
+        return;
+    if (sub.DisposalEx() == 2)
+        ScanLineFillBmpBit24(FCanvas, sub.BoundsRect(), ColorToRgb(FGif->GetBackgroundColorEx()));
+    else if (sub.DisposalEx() == 3 && !FPrevious.isNull())
+        BmpBitBlt24(FCanvas, sub.Left(), sub.Top(), FPrevious);
+    FPrevious = QImage();
+}
+
+void TGIFAnimation::DrawFrame(int index)
+{
+    TGIFSubImage& sub = FGif->Images(index);
+    if (IsEmptyRect(sub))
+        return;
+    if (sub.DisposalEx() == 3)
+        FPrevious = CopyBlock24(FCanvas, sub.BoundsRect());
+    try {
+        const QImage& pixels = sub.Bitmap();
+        const TByteMask* mask = sub.Transparent() ? sub.Mask() : nullptr;
+        if (mask)
+            TransparentBltBmp24(FCanvas, sub.Left(), sub.Top(), pixels, *mask);
+        else
+            BmpBitBlt24(FCanvas, sub.Left(), sub.Top(), pixels);
+    } catch (const EVexoError&) {
+        // A damaged frame is left out; the frames around it still play.
+    }
+    sub.FreeBitmap();
+}
+
+void TGIFAnimation::ReleaseDecodedFrames()
+{
+    for (int i = 0; i < Count(); ++i)
+        FGif->Images(i).FreeBitmap();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// An animated GIF picture for a window: plays the file with its own frame
+// delays and keeps the frame on show as one composed picture.
+//
+// Frames are composed one after the other onto a single screen-sized canvas
+// (transparency and disposal as the converter applies them), each decoded
+// only for its turn and released again, so memory stays at the canvas, one
+// frame and, for a restore-to-previous frame, the block it covers, however
+// long the file is. One single-shot timer waits for each frame's delay; it
+// does not run while the animation is off or suspended.
+//
+//     TGIFAnimation gif;
+//     connect(&gif, &TGIFAnimation::Paint, [&] { show(gif.CurrentFrame()); });
+//     gif.SetAnimate(true);
+//     gif.LoadFromFile(path);   // the first frame follows from the event loop
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class TGIFImage;
+
+class TGIFAnimation : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TGIFAnimation(QObject* parent = nullptr);
+    ~TGIFAnimation() override;
+
+    // Raises EVexoError naming the file and the fault; the animation is then
+    // empty. With Animate on, playing starts from the first frame.
+    void LoadFromFile(const QString& fileName);
+    // Drops the file and the canvas.
+    void Clear();
+    bool Empty() const { return !FGif; }
+    // The loaded file for drawing single frames; nullptr when empty.
+    TGIFImage* Image() const { return FGif.get(); }
+    int Count() const;
+
+    bool Animate() const { return FAnimate; }
+    // Switching on starts again from the first frame, which is painted from
+    // the event loop; switching off stops at the frame on show.
+    void SetAnimate(bool animate);
+    // While suspended (the picture cannot be seen) the timer does not run;
+    // resuming goes on with the next frame.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return FSuspended; }
+
+    // The frame on show, composed, at the logical screen size; null before
+    // the first frame.
+    const QImage& CurrentFrame() const { return FCanvas; }
+    // Index of the frame on show, -1 before the first one.
+    int CurrentIndex() const { return FIndex; }
+    // The colour behind the frames: the file's background colour as
+    // 0x00BBGGRR, black when empty.
+    std::uint32_t GetBackgroundColorEx() const;
+
+    // Composes the next frame (the first after the last) and returns its
+    // index, without waiting for a delay or raising the events.
+    int StepForward();
+    // Releases every decoded frame, for instance after drawing single frames
+    // through Image().
+    void ReleaseDecodedFrames();
+
+    // How long a frame with this delay (hundredths of a second) is shown, in
+    // milliseconds: delays under 2 show for 10 hundredths, as browsers do.
+    static int DisplayDelayMs(int delay);
+
+signals:
+    // A frame was composed and is now CurrentFrame().
+    void Paint();
+    // The last frame's delay ended and the first frame comes next.
+    void Loop();
+
+private:
+    void Restart();
+    void Tick();
+    void ScheduleNext(int delayMs);
+    void DisposeCurrent();
+    void DrawFrame(int index);
+    bool TimerWanted() const;
+
+    std::unique_ptr<TGIFImage> FGif;
+    QImage FCanvas;
+    int FIndex = -1;
+    // What a restore-to-previous frame covered, put back before the next one.
+    QImage FPrevious;
+    bool FAnimate = false;
+    bool FSuspended = false;
+    QTimer FTimer;
+    // When the next frame is due, so that slow frames do not add up to drift.
+    QElapsedTimer FClock;
+    qint64 FDueMs = 0;
+};
