@@ -11,6 +11,10 @@
 
 namespace {
 
+// Real documents nest a handful of levels; a deeper one is damaged or
+// hostile, and building its tree would take quadratic time.
+constexpr int MAX_XML_DEPTH = 64;
+
 // Appends to the current element, or to the document at the top level.
 void AppendNode(QDomDocument& doc, QDomElement current, const QDomNode& node)
 {
@@ -86,12 +90,17 @@ bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* error
     // even after the document itself comes to life, so the document is
     // addressed directly there.)
     QDomElement current;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            AppendStartElement(doc, current, reader);
+            if (++depth > MAX_XML_DEPTH)
+                reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(MAX_XML_DEPTH));
+            else
+                AppendStartElement(doc, current, reader);
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode().toElement();
             break;
         case QXmlStreamReader::Characters:

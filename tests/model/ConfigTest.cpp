@@ -8,6 +8,7 @@
 #include "TestObjects.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -191,13 +192,20 @@ TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCanAndNeverFail)
         {"not XML", QByteArray("DefFPS=30\n")},
         {"binary", binary},
         {"two roots", ConfigXml("<DefFPS>30</DefFPS>") + "<Config/>"},
+        {"nested 300000 deep", ConfigXml(QString("<a>").repeated(300000) + QString("</a>").repeated(300000))},
+        {"nested 65 deep", ConfigXml(QString("<a>").repeated(64) + QString("</a>").repeated(64))},
     };
     for (const auto& test : unreadable) {
         SCOPED_TRACE(test.Name);
+        QElapsedTimer clock;
+        clock.start();
         auto config = LoadConfig(test.Bytes);
+        EXPECT_LT(clock.elapsed(), 5000) << "refused quickly";
         EXPECT_FALSE(config->Loaded());
         ExpectDefaults(*config);
     }
+    QDomDocument deepest;
+    EXPECT_TRUE(ParseXmlDocument(QByteArray("<a>").repeated(64) + QByteArray("</a>").repeated(64), deepest));
 
     auto partly = LoadConfig(ConfigXml("<DefImageQuality>abc</DefImageQuality><DefVideoQuality>vqUltra"
                                        "</DefVideoQuality><Unknown><Deep>1</Deep></Unknown><DefFPS>12</DefFPS>"
