@@ -234,6 +234,12 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
     } else {
         job.FOutputFile = OutputFile(task);
         job.FFilePrefix.clear();
+        // Same file, not same text: links and other spellings lead there too.
+        if (SameFile(task.FInputFile, job.FOutputFile))
+            RaiseTaskError(QStringLiteral("The output file \"%1\" is the input file; writing it would destroy the "
+                                          "input. Choose another output name or folder")
+                               .arg(job.FOutputFile),
+                           task);
     }
     return job;
 }

@@ -1,7 +1,10 @@
 #include "BasUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,4 +37,13 @@ QString ExtractFilePath(const QString& fileName)
 {
     const qsizetype slash = fileName.lastIndexOf('/');
     return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }

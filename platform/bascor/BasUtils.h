@@ -16,3 +16,6 @@ bool ForceDirectories(const QString& dir);
 
 // The folder part of a path, with its trailing separator.
 QString ExtractFilePath(const QString& fileName);
+// True when both paths name one existing file, however they reach it
+// (links, "..", other spellings): same device and inode.
+bool SameFile(const QString& a, const QString& b);

@@ -4,6 +4,8 @@
 
 #include "EngineError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -372,6 +374,37 @@ TEST_F(TProjectTest, OddTaskValuesAreRefusedBeforeAnythingStarts)
     TCvTask* task = AddFakeTask(*FProj, "/g/odd.gif", 10, 10, false);
     task->FOutputName.clear();
     EXPECT_NO_THROW(FProj->BuildJobs(false));
+}
+
+TEST_F(TProjectTest, OutputThatIsTheInputIsRefusedBeforeAnythingStarts)
+{
+    // GIFs named like videos, whose output resolves to themselves: by the
+    // same name, or through a linked output folder.
+    QDir().mkpath(Path("same"));
+    ASSERT_TRUE(QFile::link(Path("same"), Path("link")));
+    struct { const char* Name; const char* Input; const char* OutputName; bool UseInputDir; } cases[] = {
+        {"same name", "same/s.mp4", "s", true},
+        {"default AVI format", "same/big.avi", "big", true},
+        {"linked folder", "same/l.mp4", "l", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCvProj proj;
+        const QString input = WriteTestGif(Path(c.Input), QSize(8, 8));
+        TCvTask* task = proj.AddTask(input);
+        task->FOutputName = c.OutputName;
+        ApplyVideoFormat(*task, VideoFormatFromExtension("." + QFileInfo(input).suffix()), vqHigh, true);
+        proj.FUseInputDir = c.UseInputDir;
+        proj.FOutputDir = Path("link/");
+        try {
+            proj.StartConversion(nullptr, false, {}, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const EVexoError& e) {
+            EXPECT_TRUE(e.Message().contains(input)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(proj.FThread);
+        EXPECT_NO_THROW(proj.BuildJobs(true)) << "picture files never take the input's name";
+    }
 }
 
 TEST(LogoPlacement, PositionsTable)
