@@ -10,11 +10,13 @@
 #include "FFLogger.h"
 #include "FrameInputAdapter.h"
 #include "Log.h"
+#include "PartFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,14 +45,16 @@ const QString X264_PRESET = QStringLiteral("libx264-default");
 TBaseImage2Video::TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag)
     : FConvertFlag(convertFlag), FConfigFlag(configFlag)
 {
-    FPassCount = FConvertFlag.FMusicFile.isEmpty() ? 1 : 2;
+    // Only a video gets the music merged in a second pass; picture files have one.
+    FPassCount = FConvertFlag.FMusicFile.isEmpty() || FConfigFlag.FConvertMode != cmVideo ? 1 : 2;
 }
 
 TBaseImage2Video::~TBaseImage2Video()
 {
     if (FEncoder)
         FF_Logger()->ClearOnLog();
-    FEncoder.reset();
+    FEncoder.reset(); // closes the output before an unfinished one is removed
+    FPartOutput.reset();
     FFrameAdapter.reset();
     FFrameBitmap = QImage();
     for (const QString& file : std::as_const(FTempFiles))
@@ -76,8 +80,38 @@ bool TBaseImage2Video::NeedGifLoop() const
 
 int TBaseImage2Video::DurationFrameCount() const
 {
-    return static_cast<int>(std::ceil(static_cast<double>(FConvertFlag.FLoopDuration) / Unit_Nano *
-                                      FConvertFlag.FVideoConfig.FrameRate));
+    // In whole units: a floating-point product of an exact duration can land
+    // just above a whole frame count and round up one frame too many.
+    const std::int64_t duration = FConvertFlag.FLoopDuration;
+    const std::int64_t fps = std::max(FConvertFlag.FVideoConfig.FrameRate, 0);
+    const std::int64_t whole = duration / Unit_Nano;
+    const std::int64_t rest = duration % Unit_Nano;
+    if (fps > 0 && whole > MAX_VIDEO_FRAMES / fps)
+        RaiseTooManyFrames();
+    return FittingFrameCount(whole * fps + (rest * fps + Unit_Nano - 1) / Unit_Nano);
+}
+
+int TBaseImage2Video::FittingFrameCount(std::int64_t frames) const
+{
+    if (frames > MAX_VIDEO_FRAMES)
+        RaiseTooManyFrames();
+    return static_cast<int>(frames);
+}
+
+void TBaseImage2Video::RaiseTooManyFrames() const
+{
+    RaiseError(QStringLiteral("The video of \"%1\" would have more than %2 frames; choose fewer replays or a "
+                              "shorter duration")
+                   .arg(FConvertFlag.FInputFile)
+                   .arg(MAX_VIDEO_FRAMES));
+}
+
+void TBaseImage2Video::RefuseOverwritingInput(const TConvertFlagV& job, const QString& outputFile)
+{
+    if (SameFile(job.FInputFile, outputFile))
+        RaiseError(QStringLiteral("The output file \"%1\" is the input file \"%2\"; writing it would destroy "
+                                  "the input. Choose another output name or folder.")
+                       .arg(outputFile, job.FInputFile));
 }
 
 void TBaseImage2Video::SetOutputSize(int width, int height)
@@ -126,11 +160,16 @@ bool TBaseImage2Video::SetInputOutput()
                                                  FOutHeight, 24, "yuv");
     FEncoder->ClearTasks();
 
-    QString target = FConvertFlag.FOutputFile;
+    // The output appears under its name only once complete (the merge does
+    // the same for its own output).
+    QString target;
     if (!FConvertFlag.FMusicFile.isEmpty()) {
-        FTempVideoFile = FConfigFlag.FTempDir + CreateNewGUID() + "." + QFileInfo(target).suffix();
+        FTempVideoFile = FConfigFlag.FTempDir + CreateNewGUID() + "." + QFileInfo(FConvertFlag.FOutputFile).suffix();
         FTempFiles << FTempVideoFile;
         target = FTempVideoFile;
+    } else {
+        FPartOutput = std::make_unique<TPartFile>(FConvertFlag.FOutputFile);
+        target = FPartOutput->Path();
     }
 
     TInputOptions input;
@@ -139,14 +178,16 @@ bool TBaseImage2Video::SetInputOutput()
     LogOut("FFVCL.AddTask");
     const int index = FEncoder->AddTask(parameters, input);
     if (index < 0) {
-        FErrorText = "FFVCL.AddTask Error:" + FEncoder->LastErrorText();
-        LogOut(FErrorText);
+        SetErrorText("FFVCL.AddTask Error:" + FEncoder->LastErrorText());
+        LogOut(ErrorText());
         return false;
     }
 
     TOutputOptions output;
     InitOutputOptions(output);
     output.FrameSize = QString::asprintf("%dx%d", FOutWidth, FOutHeight);
+    // The container follows the real name, not the temporary one.
+    output.Muxer = MuxerNameForFile(FConvertFlag.FOutputFile);
     output.DisableAudio = true;
     output.AudioCodec = FormatAudioCodec(config.VideoFormat);
     if (config.VideoFormat == 7)
@@ -163,8 +204,8 @@ bool TBaseImage2Video::SetInputOutput()
     LogOut("GIF Convert FFVCL.SetOutputFile");
     if (!FEncoder->SetOutputFile(index, target, output)) {
         FEncoder->RemoveTask(index);
-        FErrorText = "SetOutputFile Error: " + FEncoder->LastErrorText();
-        LogOut(FErrorText);
+        SetErrorText("SetOutputFile Error: " + FEncoder->LastErrorText());
+        LogOut(ErrorText());
         return false;
     }
     return true;
@@ -189,13 +230,15 @@ bool TBaseImage2Video::LockedSetInputOutput()
 
 void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
 {
+    RefuseOverwritingInput(FConvertFlag, FConvertFlag.FOutputFile);
+    VideoFrameCount(); // refuses a count that does not fit before anything is written
     if (!InitFFVCL()) {
-        FErrorText = QStringLiteral("Error in InitFFVCL");
+        SetErrorText(QStringLiteral("Error in InitFFVCL"));
         return;
     }
     if (!LockedSetInputOutput()) {
         // The kit's own words name the file and the reason.
-        FErrorText = "Error in SetInputOutput: " + FEncoder->LastErrorText();
+        SetErrorText("Error in SetInputOutput: " + FEncoder->LastErrorText());
         return;
     }
     FEncoder->Start(0);
@@ -203,7 +246,11 @@ void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
         LogOut("FFVCL.Start over");
     if (FPendingError)
         std::rethrow_exception(std::exchange(FPendingError, nullptr));
-    if (FErrorText.isEmpty() && !FConvertFlag.FMusicFile.isEmpty()) {
+    if (!ErrorText().isEmpty())
+        return;
+    if (FPartOutput) {
+        FPartOutput->Commit();
+    } else {
         ++FPassIndex;
         MergeAV();
     }

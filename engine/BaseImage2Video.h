@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
 
 class TConvertThreadV;
+class TPartFile;
 class TFFEncoder;
 class TFrameInputAdapter;
 struct TFrameInfo;
@@ -23,6 +25,9 @@ struct AVFrame;
 class TBaseImage2Video
 {
 public:
+    // Frame numbers are ints all the way to the encoder.
+    static constexpr std::int64_t MAX_VIDEO_FRAMES = 0x7FFFFFFF;
+
     TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag);
     virtual ~TBaseImage2Video();
     TBaseImage2Video(const TBaseImage2Video&) = delete;
@@ -37,6 +42,9 @@ public:
     TConvertThreadV* FThread = nullptr;
 
     QString ErrorText() const;
+    // Raises an error naming both files when outputFile is the job's input,
+    // whatever links or spellings lead to it.
+    static void RefuseOverwritingInput(const TConvertFlagV& job, const QString& outputFile);
     int OutWidth() const { return FOutWidth; }
     int OutHeight() const { return FOutHeight; }
 
@@ -49,6 +57,10 @@ protected:
     bool NeedGifLoop() const;
     // Frames of a video lasting the job's fixed duration, rounded up.
     int DurationFrameCount() const;
+    // frames as a frame count; raises an error naming the input when more
+    // frames than the encoder can number.
+    int FittingFrameCount(std::int64_t frames) const;
+    [[noreturn]] void RaiseTooManyFrames() const;
 
     void PostProgressMessage(int percent);
     void PostSuccessMessage();
@@ -66,7 +78,6 @@ protected:
     QStringList FTempFiles;
     std::unique_ptr<TFFEncoder> FEncoder;
     std::unique_ptr<TFrameInputAdapter> FFrameAdapter;
-    QString FErrorText;
     int FOutWidth = 0;
     int FOutHeight = 0;
     QString FTempVideoFile;
@@ -85,7 +96,11 @@ private:
     void SetErrorText(const QString& text);
 
     int FLastPercent = -1;
+    // Written from the encoder's threads too: only through SetErrorText.
+    QString FErrorText;
     mutable std::mutex FErrorLock;
+    // The video being written when no music is merged.
+    std::unique_ptr<TPartFile> FPartOutput;
     // A failure raised inside a kit callback, raised again after Start.
     std::exception_ptr FPendingError;
 };

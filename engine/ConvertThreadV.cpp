@@ -50,6 +50,9 @@ void TConvertThreadV::SafeExecute()
     for (int i = 0; i < JobCount(); ++i) {
         FIndex = i;
         const TConvertFlagV& job = FConvertFlags[static_cast<size_t>(i)];
+        // Before the overwrite question, which would offer to destroy the input.
+        if (FConfigFlag.FConvertMode == cmVideo)
+            TBaseImage2Video::RefuseOverwritingInput(job, job.FOutputFile);
         if (FOverwriteFlag != owOverwriteAll && QFileInfo(job.FOutputFile).isFile()) {
             if (!AskOverwrite(job))
                 break;

@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "GPImage.h"
+#include "PartFile.h"
 #include "PngEncoder.h"
 #include "RasterUtils.h"
 #include "WorkerPool.h"
@@ -88,9 +89,17 @@ QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
     return EncodeRgbaPng(MaskedRgba(bmp, mask));
 }
 
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
+// Saves a picture file; it appears under its name only once complete.
+void SavePicture(const QImage& picture, const QString& fileName, TGPImageType type, int quality)
 {
-    QFile file(fileName);
+    TPartFile::WriteInPlace(fileName,
+                            [&](const QString& path) { SaveGPImage(picture, path, type, quality, fileName); });
+}
+
+// Writes path, a file that will be named fileName.
+void WriteBytes(const QString& path, const QByteArray& bytes, const QString& fileName)
+{
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -99,6 +108,12 @@ void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
         RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
     }
 }
+
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+    TPartFile::WriteInPlace(fileName, [&bytes, &fileName](const QString& path) { WriteBytes(path, bytes, fileName); });
+}
+
 } // namespace
 
 int DelayToFrameCount(int delay, int minDelay, int maxDelay, int multiplier, int frameRate, double speed)
@@ -258,7 +273,7 @@ void TGif2Video::CalSubFrameNums()
 {
     const int count = FGif->Count();
     FFrameNums.assign(static_cast<size_t>(count), 0);
-    FTotalFrames = 0;
+    std::int64_t total = 0;
     for (int i = 0; i < count; ++i) {
         TGIFSubImage& sub = FGif->Images(i);
         if (IsEmptyRect(sub))
@@ -267,8 +282,9 @@ void TGif2Video::CalSubFrameNums()
                                               FGif->DelayMultiplier(), FConvertFlag.FVideoConfig.FrameRate,
                                               FConvertFlag.FSpeed);
         FFrameNums[static_cast<size_t>(i)] = frames;
-        FTotalFrames += frames;
+        total += frames;
     }
+    FTotalFrames = FittingFrameCount(total);
 }
 
 int TGif2Video::VideoFrameCount()
@@ -276,7 +292,7 @@ int TGif2Video::VideoFrameCount()
     if (FConvertFlag.FLoopDuration > 0)
         return DurationFrameCount();
     if (FConvertFlag.FLoopTimes > 0)
-        return (FConvertFlag.FLoopTimes + 1) * FTotalFrames;
+        return FittingFrameCount((std::int64_t{FConvertFlag.FLoopTimes} + 1) * FTotalFrames);
     return FTotalFrames;
 }
 
@@ -403,6 +419,7 @@ void TGif2Video::ConvertToImageSerial()
             RaiseError(USER_CANCEL);
         const QString fileName =
             FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
+        RefuseOverwritingInput(FConvertFlag, fileName);
         writing.emplace_back(i, SaveSubImageFile(FBackup, FBackupMask, i, fileName, writers ? &*writers : nullptr));
         while (writing.size() > inFlight)
             reportOldest();
@@ -465,7 +482,7 @@ std::function<void()> TGif2Video::FileWriter(const QImage& bmp, const TByteMask&
         return [fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(fileName, EncodeRgbaPng(rgba)); };
     // Without a hook, the opaque composition re-drawn on a black canvas is itself.
     return [picture = bmp, fileName, type, quality = FConvertFlag.FImageQuality] {
-        SaveGPImage(picture, fileName, type, quality);
+        SavePicture(picture, fileName, type, quality);
     };
 }
 
@@ -482,7 +499,7 @@ void TGif2Video::GPDrawImageToFile(const QByteArray& stream, const QString& file
     if (FConvertFlag.FImageFormat == gpitPng) {
         // The PNG goes through a temporary file, as the saver reads pictures from files.
         const QString temp = FConfigFlag.FTempDir + CreateNewGUID() + ".png";
-        WriteFileBytes(temp, stream);
+        WriteBytes(temp, stream, temp);
         image = LoadGPImage(temp);
         QFile::remove(temp);
     } else {
@@ -496,7 +513,7 @@ void TGif2Video::GPDrawImageToFile(const QByteArray& stream, const QString& file
         if (FConfigFlag.FOnCustomDraw)
             FConfigFlag.FOnCustomDraw(&painter, w, h, index, FGif->Count());
     }
-    SaveGPImage(canvas, fileName, FConvertFlag.FImageFormat, FConvertFlag.FImageQuality);
+    SavePicture(canvas, fileName, FConvertFlag.FImageFormat, FConvertFlag.FImageQuality);
 }
 
 QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)

@@ -2,6 +2,7 @@
 
 #include "BasUtils.h"
 #include "GPImage.h"
+#include "PartFile.h"
 
 #include <QPainter>
 
@@ -70,6 +71,7 @@ void TImage2Video::ConvertToImageSerial()
     FImageWidth = size.width();
     FImageHeight = size.height();
     const QString outFile = FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%d", 1) + ext;
+    RefuseOverwritingInput(FConvertFlag, outFile);
     GPDrawImageToFile(FConvertFlag.FInputFile, outFile, FImageWidth, FImageHeight);
     PostProgressMessage(100);
     PostSuccessMessage();
@@ -82,5 +84,8 @@ void TImage2Video::GPDrawImageToFile(const QString& inFile, const QString& outFi
         QPainter painter(&canvas);
         FConfigFlag.FOnCustomDraw(&painter, w, h, 0, 1);
     }
-    SaveGPImage(canvas, outFile, FConvertFlag.FImageFormat, FConvertFlag.FImageQuality);
+    // The picture appears under its name only once complete.
+    TPartFile::WriteInPlace(outFile, [&](const QString& path) {
+        SaveGPImage(canvas, path, FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, outFile);
+    });
 }

@@ -23,12 +23,14 @@ QImage LoadGPImage(const QString& fileName)
     return image;
 }
 
-void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality)
+void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,
+                 const QString& shownName)
 {
     const char* format = type == gpitBmp ? "bmp" : type == gpitPng ? "png" : "jpeg";
     QImageWriter writer(fileName, format);
     if (type != gpitBmp && type != gpitPng)
         writer.setQuality(std::clamp(quality, 0, 100));
     if (!writer.write(image))
-        RaiseError(QStringLiteral("Cannot write picture \"%1\": %2").arg(fileName, writer.errorString()));
+        RaiseError(QStringLiteral("Cannot write picture \"%1\": %2")
+                       .arg(shownName.isEmpty() ? fileName : shownName, writer.errorString()));
 }

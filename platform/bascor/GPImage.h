@@ -19,5 +19,7 @@ QSize GPImageSize(const QString& fileName);
 QImage LoadGPImage(const QString& fileName);
 
 // Saves image as BMP, JPEG (quality 0..100) or PNG; raises an error naming the
-// file when it cannot be written.
-void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality);
+// file (shownName when given: the file a temporary one becomes) when it cannot
+// be written.
+void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,
+                 const QString& shownName = {});

@@ -1,5 +1,7 @@
 #include "Ffvclutils.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -321,4 +323,16 @@ void FF_Lock_FFVCL()
 void FF_Unlock_FFVCL()
 {
     g_ffvclLock.unlock();
+}
+
+QString MuxerNameForFile(const QString& fileName)
+{
+    const QString ext = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
+    const TVideoFormat format = VideoFormatFromExtension(ext);
+    if (format != VF_NONE)
+        return QString::fromLatin1(ALL_VFS[format].Muxer);
+    for (const TVideoFormatInfo& info : ALL_VFS)
+        if (info.Muxer && ext == QLatin1String(info.Ext))
+            return QString::fromLatin1(info.Muxer);
+    return QString();
 }

@@ -31,6 +31,10 @@ QString VideoFormatCaption(TVideoFormat format);
 // ".avi" 4, ".mp4" 9, ".wmv" 14, ".mkv" 7, ".flv" 5, ".mov" 8, ".mpg" 17, else 38.
 TVideoFormat VideoFormatFromExtension(const QString& ext);
 
+// The libavformat muxer the catalogue gives for the file's extension; empty
+// when it names none (libavformat then guesses from the extension itself).
+QString MuxerNameForFile(const QString& fileName);
+
 enum TVQuality : std::uint8_t { vqLow = 0, vqMiddle = 1, vqHigh = 2, vqCustom = 3 };
 
 // Output settings of one video job.

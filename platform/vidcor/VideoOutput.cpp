@@ -3,7 +3,6 @@
 #include "Ffvclutils.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 extern "C" {
@@ -20,18 +19,6 @@ extern "C" {
 #include <unistd.h>
 
 namespace {
-QString MuxerNameForFile(const QString& fileName)
-{
-    const QString ext = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
-    const TVideoFormat format = VideoFormatFromExtension(ext);
-    if (format != VF_NONE)
-        return QString::fromLatin1(ALL_VFS[format].Muxer);
-    for (const TVideoFormatInfo& info : ALL_VFS)
-        if (info.Muxer && ext == QLatin1String(info.Ext))
-            return QString::fromLatin1(info.Muxer);
-    return QString();
-}
-
 AVPixelFormat EncoderPixelFormat(const AVCodec* codec)
 {
     if (!codec->pix_fmts)

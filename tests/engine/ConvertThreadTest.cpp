@@ -1,12 +1,16 @@
 // The worker's message protocol: order, packing, overwrite answers,
 // cancellation and failures.
 #include "EngineHarness.h"
+#include "GifWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -149,6 +153,94 @@ TEST_F(ConvertThreadTest, CancelDuringVideoReportsUserCancel)
         EXPECT_EQ(finish[0].WParam, 0);
         EXPECT_EQ(finish[0].LParam, -1);
     }
+}
+
+// What is in the folder besides the named files: the hidden parts of
+// unfinished outputs must never stay behind.
+QStringList PartFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"*vexo-part*"}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(ConvertThreadTest, UnfinishedVideoLeavesTheEarlierFileAndNoPart)
+{
+    const QString picture = WriteStillPicture(Path("still.png"), 320, 240);
+    struct { const char* Name; int StopAt; bool Cancel; } cases[] = {
+        {"cancelled", 10, true},
+        {"failed", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        const QString out = Path("earlier.mp4");
+        QFile earlier(out);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("a good earlier video");
+        earlier.close();
+        TConvertFlagV job = MakeVideoJob(picture, out);
+        job.FLoopDuration = 60 * Unit_Nano;
+        TConfigFlagV config = MakeRunFlags(&Recorder, Dir.path());
+        TConvertThreadV* thread = nullptr;
+        config.FOnCustomDraw = [&thread, &c](QPainter*, int, int, int frame, int) {
+            if (frame == c.StopAt && c.Cancel && thread)
+                thread->Cancel();
+            if (frame == c.StopAt && !c.Cancel)
+                av_log(nullptr, AV_LOG_ERROR, "synthetic encoder failure\n");
+        };
+        std::vector<const TConvertFlagV*> pointers{&job};
+        auto owned = std::make_unique<TConvertThreadV>(pointers, config);
+        thread = owned.get();
+        ASSERT_TRUE(RunToEnd(*owned));
+        owned.reset();
+        EXPECT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), 1u);
+        QFile kept(out);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "a good earlier video");
+        EXPECT_EQ(PartFiles(Dir.path()), QStringList());
+    }
+    // And a finished one takes the name, with no part left either.
+    Recorder.Messages.clear();
+    ASSERT_TRUE(Run({MakeVideoJob(picture, Path("earlier.mp4"))}, MakeRunFlags(&Recorder, Dir.path())));
+    EXPECT_EQ(Recorder.Summary(), "S0 F1/0");
+    EXPECT_EQ(ProbeMedia(Path("earlier.mp4")).VideoFrames, 1);
+    EXPECT_EQ(PartFiles(Dir.path()), QStringList());
+}
+
+TEST_F(ConvertThreadTest, OutputThatIsTheInputIsRefusedBeforeAnyQuestion)
+{
+    // A GIF named like a video, converted to that very name: directly, and
+    // through a linked folder.
+    TGifWriter writer(4, 4);
+    writer.SetGlobalPalette({0xFF0000, 0x00FF00});
+    writer.AddFrame({.rect = QRect(0, 0, 4, 4), .delay = 10, .pixels = std::vector<std::uint8_t>(16, 1)});
+    ASSERT_TRUE(writer.Save(Path("s.mp4")));
+    ASSERT_TRUE(QFile::link(Dir.path(), Path("linked")));
+    const QByteArray before = [&] { QFile f(Path("s.mp4")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    for (const QString& out : {Path("s.mp4"), Path("linked/s.mp4"), Dir.path() + "/./s.mp4"}) {
+        SCOPED_TRACE(out.toStdString());
+        Recorder.Messages.clear();
+        TConfigFlagV config = MakeRunFlags(&Recorder, Dir.path());
+        int questions = 0;
+        config.FOnOverwritePrompt = [&questions](const QString&) { ++questions; return owOverwrite; };
+        ASSERT_TRUE(Run({MakeVideoJob(Path("s.mp4"), out)}, config));
+        EXPECT_EQ(Recorder.Summary(), "E0");
+        EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(out));
+        EXPECT_EQ(questions, 0);
+        QFile input(Path("s.mp4"));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        EXPECT_EQ(input.readAll(), before);
+    }
+}
+
+TEST_F(ConvertThreadTest, FrameCountsBeyondTheEncodersRangeAreRefused)
+{
+    const QString picture = WriteStillPicture(Path("still.png"), 16, 16);
+    TConvertFlagV job = MakeVideoJob(picture, Path("forever.mp4"));
+    job.FLoopDuration = std::numeric_limits<std::int64_t>::max();
+    ASSERT_TRUE(Run({job}, MakeRunFlags(&Recorder, Dir.path())));
+    EXPECT_EQ(Recorder.Summary(), "E0");
+    EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(picture));
+    EXPECT_FALSE(QFileInfo::exists(Path("forever.mp4")));
 }
 
 TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndex)

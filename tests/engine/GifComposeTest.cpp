@@ -4,6 +4,7 @@
 #include "GIFImage.h"
 #include "GifWriter.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,9 @@ TEST_F(GifComposeTest, TimingTable)
         {"replay twice", tenth, 25, 1.0, 2, 0, {2, 2, 2}, 18},
         {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, {1, 1, 1}, 75},
         {"empty rectangle gets no frames", {10, -1, 10}, 25, 1.0, 0, 0, {2, 0, 2}, 4},
+        {"2.2 s at 25 fps is 55 frames", tenth, 25, 1.0, 0, 2200000, {2, 2, 2}, 55},
+        {"0.7 s at 30 fps is 21 frames", tenth, 30, 1.0, 0, 700000, {3, 3, 3}, 21},
+        {"a part of a frame is rounded up", tenth, 25, 1.0, 0, 2200001, {2, 2, 2}, 56},
     };
     for (const TimingCase& t : cases) {
         SCOPED_TRACE(t.Name);
@@ -185,6 +189,22 @@ TEST_F(GifComposeTest, TimingTable)
         EXPECT_EQ(c.FrameNums(), t.FrameNums);
         EXPECT_EQ(c.VideoFrameCount(), t.VideoFrames);
     }
+}
+
+TEST_F(GifComposeTest, ReplaysBeyondTheEncodersRangeAreRefused)
+{
+    // Four frames of 3 output frames each: 214748365 passes overflow an int.
+    const QString gif = WriteGif(2, 2, std::vector<TGifFrameSpec>(4, Solid({0, 0, 2, 2}, RED)), "many.gif");
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("many.mp4"));
+    job.FVideoConfig.FrameRate = 30;
+    job.FLoopTimes = 214748364;
+    std::vector<const TConvertFlagV*> jobs{&job};
+    TMessageRecorder recorder;
+    TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+    ASSERT_TRUE(RunToEnd(thread));
+    EXPECT_EQ(recorder.Summary(), "E0");
+    EXPECT_TRUE(recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(gif));
+    EXPECT_FALSE(QFileInfo::exists(job.FOutputFile));
 }
 
 TEST_F(GifComposeTest, RepeatRestartsTheComposition)

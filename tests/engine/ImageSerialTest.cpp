@@ -108,6 +108,23 @@ TEST_F(ImageSerialTest, ProgressAndGapsForEmptyFrames)
     EXPECT_EQ(Recorder.Summary(), "S0 F1/0");
 }
 
+TEST_F(ImageSerialTest, MusicAddsNoPassToPictureFiles)
+{
+    for (const char* input : {"cat.gif", "still.png"}) {
+        SCOPED_TRACE(input);
+        Recorder.Messages.clear();
+        const QString file = QString(input).endsWith(".gif") ? WriteFrames(input, 4)
+                                                             : WriteStillPicture(Dir.filePath(input), 8, 8);
+        TConvertFlagV job = Job(file, gpitBmp);
+        job.FMusicFile = WriteToneWav(Dir.filePath("tone.wav"), 0.5);
+        Run(job);
+        const auto progress = Recorder.Of(WM_CONVERT_PROGRESS);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back().LParam, 100);
+        EXPECT_EQ(Recorder.Summary(), "S0 F1/0");
+    }
+}
+
 TEST_F(ImageSerialTest, PngAlphaFollowsTheCoverageMask)
 {
     const QString gif = WriteGif("a.gif", 4, 4, {Frame({0, 0, 2, 2}, RED, CLEAR), Frame({1, 1, 2, 2}, CLEAR, CLEAR),

@@ -1,0 +1,37 @@
+#pragma once
+// An output written under a hidden name beside its final one and renamed into
+// place only when complete, so a failed, cancelled or killed write never
+// leaves a damaged file where a good one was. The part's name keeps the final
+// extension last, and lives in the same folder so that the rename is atomic:
+//
+//     /videos/cat.mp4  ->  /videos/.cat.vexo-part-1A2B3C4D.mp4
+#include <QString>
+
+#include <functional>
+
+class TPartFile
+{
+public:
+    explicit TPartFile(const QString& finalFile);
+    // Removes the part unless it was committed.
+    ~TPartFile();
+    TPartFile(const TPartFile&) = delete;
+    TPartFile& operator=(const TPartFile&) = delete;
+
+    const QString& Path() const { return FPartFile; }
+    const QString& FinalFile() const { return FFinalFile; }
+
+    // Renames the part over the final file; raises an error naming it.
+    void Commit();
+    // Removes the part now; the final file stays as it was.
+    void Discard();
+
+    // Has write fill the part, then puts it in place; an error raised by
+    // write leaves the final file as it was.
+    static void WriteInPlace(const QString& finalFile, const std::function<void(const QString& path)>& write);
+
+private:
+    QString FFinalFile;
+    QString FPartFile;
+    bool FDone = false;
+};
