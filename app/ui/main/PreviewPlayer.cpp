@@ -138,9 +138,18 @@ void TPreviewPlayer::ShowAnimationFrame()
     // copies the picture instead of filtering the whole frame at each paint.
     const QImage& frame = FGif.CurrentFrame();
     const QSize target = FControls.imgPreview->size();
-    const bool scale = !target.isEmpty() && target != frame.size();
+    if (target.isEmpty() || target == frame.size()) {
+        FControls.imgPreview->SetPicture(QPixmap::fromImage(frame));
+        return;
+    }
+    // A large frame is first thinned to twice the size on screen by picking
+    // pixels, so that the filtering works on a quarter of the pixels; at that
+    // ratio it looks as smooth, for far less processor time.
+    const QSize twice = target * 2;
+    const bool thin = frame.width() > twice.width() && frame.height() > twice.height();
+    const QImage source = thin ? frame.scaled(twice, Qt::IgnoreAspectRatio, Qt::FastTransformation) : frame;
     FControls.imgPreview->SetPicture(
-        QPixmap::fromImage(scale ? frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : frame));
+        QPixmap::fromImage(source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPreviewPlayer::GifLoop()
