@@ -26,4 +26,18 @@ if(TARGET Vexo)
         message(WARNING \"The installation could not be registered; run scripts/register-install.sh with the rights to write the system config folder\")
       endif()
     endif()")
+
+  # The desktop entry and the program icon. The entry names the command in the
+  # prefix the install goes to, which is known only when it runs
+  # (cmake --install --prefix), so its last step fills the prefix in then.
+  set(VEXO_DESKTOP_PREFIX "@CMAKE_INSTALL_PREFIX@")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/vexo.desktop.in ${CMAKE_BINARY_DIR}/generated/vexo.desktop.in @ONLY)
+  install(CODE "
+    configure_file(\"${CMAKE_BINARY_DIR}/generated/vexo.desktop.in\"
+                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\" @ONLY)
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\")")
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/app/ui/frame/design/vexo-${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vexo.png)
+  endforeach()
 endif()

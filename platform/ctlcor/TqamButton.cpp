@@ -197,7 +197,8 @@ void TqamButton::paintEvent(QPaintEvent*)
     else
         PaintPicture(painter, picture);
     PaintCaption(painter, picture);
-    if (hasFocus())
+    // The mark shows where the keyboard is, not after a mouse click.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         PaintFocusMark(painter, picture);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The design-time pictures compiled into the program (DesignSkin.qrc): the
+// default skin under ":/skin/<skin file name>", the format icons under
+// ":/video/<file>", the task list's row icons under ":/rows/<index>.png" and
+// the program icon under ":/icons/vexo-<size>.png". A form loads the skin
+// pictures from DESIGN_SKIN_DIR first and then the skin folder's files over
+// them, so a missing or partial skin folder still gives a usable window.
+#include <QString>
+
+inline const QString DESIGN_SKIN_DIR = QStringLiteral(":/skin/");
+inline const QString DESIGN_VIDEO_ICON_DIR = QStringLiteral(":/video/");
+
+// Registers the compiled pictures; the resource sits in a static library, so
+// nothing else would pull it into the program. Safe to call more than once.
+void InitDesignSkin();
+
+// The row icon of the task list by its image index (0 converting, 1 failed,
+// 2 done, 3 GIF, 4 BMP, 5 JPEG, 6 PNG); "" for any other index.
+QString RowIconResource(int index);
+
+// The program icon of the given size (16, 32, 48, 64, 128 or 256 pixels).
+QString ProgramIconResource(int size);
