@@ -192,10 +192,15 @@ void TqamButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const TState state = CurrentState();
     const QPixmap& picture = PictureFor(state);
-    if (picture.isNull())
+    if (picture.isNull()) {
         PaintFlat(painter, state);
-    else
+    } else {
+        // Without a picture of its own a disabled button fades its up picture.
+        if (state == bsDisabled && FPictures[bsDisabled].isNull())
+            painter.setOpacity(0.5);
         PaintPicture(painter, picture);
+        painter.setOpacity(1.0);
+    }
     PaintCaption(painter, picture);
     // The mark shows where the keyboard is, not after a mouse click.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QResizeEvent>
 #include <QToolButton>
 
 TqamButtonEdit::TqamButtonEdit(QWidget* parent)
@@ -40,4 +41,11 @@ void TqamButtonEdit::SetButtonIcon(const QIcon& icon)
 {
     FButton->setIcon(icon);
     FButton->setText(icon.isNull() ? QStringLiteral("...") : QString());
+}
+
+void TqamButtonEdit::resizeEvent(QResizeEvent* event)
+{
+    // A square button as high as the edit.
+    FButton->setFixedSize(event->size().height(), event->size().height());
+    QWidget::resizeEvent(event);
 }

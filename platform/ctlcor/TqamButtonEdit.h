@@ -18,6 +18,9 @@ public:
     void setText(const QString& text);
     void SetButtonIcon(const QIcon& icon);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // Like QLineEdit's: on typing and on setText.
     void textChanged(const QString& text);

@@ -176,7 +176,12 @@ TEST(TqamButtonTest, StatePicturesFollowTheButtonAndFallBackToUp)
     button.SetStayDown(false);
     button.setEnabled(false);
     EXPECT_EQ(button.CurrentState(), TqamButton::bsDisabled);
-    EXPECT_EQ(button.grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+    // No disabled picture: the up one, faded.
+    const QColor faded = button.grab().toImage().pixelColor(1, 1);
+    EXPECT_GT(faded.red(), 100);
+    EXPECT_NE(faded, QColor(Qt::red));
+    button.SetBitmap(TqamButton::bsDisabled, Filled({30, 20}, Qt::green));
+    EXPECT_EQ(button.grab().toImage().pixelColor(1, 1), QColor(Qt::green));
 
     TqamButton copy;
     copy.AssignBitmap(button);
@@ -193,6 +198,30 @@ TEST(TqamButtonTest, KeyboardClicksWithSpaceAndEnter)
     QTest::keyClick(&button, Qt::Key_Space);
     QTest::keyClick(&button, Qt::Key_Return);
     QTRY_COMPARE(clicked.count(), 2);
+}
+
+TEST(TqamButtonTest, KeyboardFocusShowsAMarkAndAMouseClickDoesNot)
+{
+    QWidget window;
+    auto* first = new TqamButton(&window);
+    auto* button = new TqamButton(&window);
+    for (TqamButton* b : {first, button}) {
+        b->SetBitmap(TqamButton::bsUp, Filled({60, 24}, QColor(104, 71, 16)));
+        b->SetAutoSize(true);
+    }
+    button->move(0, 30);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage plain = button->grab().toImage();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->grab().toImage(), plain);
+
+    first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_NE(button->grab().toImage(), plain);
 }
 
 TEST(TqamImageTest, UnlistenedPressesPassToTheParent)

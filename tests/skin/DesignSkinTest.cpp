@@ -58,6 +58,7 @@ TEST(DesignSkinTest, CompiledPicturesHaveTheLayoutsSizes)
         ExpectSize(RowIconResource(index), {16, 16});
     EXPECT_EQ(RowIconResource(7), "");
     ExpectSize(ProgramIconResource(256), {256, 256});
+    ExpectSize(FOLDER_ICON_RESOURCE, {16, 16});
     // The format icons fit the combo's 24-pixel icon column and 18-pixel rows.
     for (const char* name : {"avi", "mp4", "wmv", "mkv", "flv", "mov", "mpeg2", "psp", "HD MP4", "m4a"}) {
         const QString file = DESIGN_VIDEO_ICON_DIR + QLatin1String(name) + QStringLiteral(".png");

@@ -356,6 +356,13 @@ void ProgramIcons(TOutput& out)
         p.end();
         out.Write(image, QStringLiteral("app/ui/frame/design/vexo-%1.png").arg(size), QStringLiteral("icons"), "PNG");
     }
+    // The output folder edit's browse button.
+    QImage folder = NewImage(16, 16);
+    QPainter p(&folder);
+    p.setRenderHint(QPainter::Antialiasing);
+    Glyphs::Folder(p, QRectF(0, 0, 16, 16), QColor(120, 80, 10));
+    p.end();
+    out.Write(folder, QStringLiteral("app/ui/frame/design/folder-16.png"), QStringLiteral("icons"), "PNG");
 }
 
 QImage Banner()
@@ -414,7 +421,8 @@ void WriteResourceFile(const TOutput& out)
          "     :/video/<file>       the format icons of the program's resource/Video/ folder.\n"
          "     :/rows/<index>.png   the task list's row icons by image index (0 converting,\n"
          "                          1 failed, 2 done, 3 GIF, 4 BMP, 5 JPEG, 6 PNG).\n"
-         "     :/icons/vexo-<size>.png  the program icon (16, 32, 48, 64, 128, 256). -->\n"
+         "     :/icons/vexo-<size>.png  the program icon (16, 32, 48, 64, 128, 256).\n"
+         "     :/icons/folder-16.png    the glyph of the output folder's browse button. -->\n"
          "<RCC version=\"1.0\">\n";
     for (const auto& [group, files] : out.Groups) {
         s << "  <qresource prefix=\"/" << group << "\">\n";

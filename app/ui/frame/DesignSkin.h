@@ -1,10 +1,11 @@
 #pragma once
 // The design-time pictures compiled into the program (DesignSkin.qrc): the
 // default skin under ":/skin/<skin file name>", the format icons under
-// ":/video/<file>", the task list's row icons under ":/rows/<index>.png" and
-// the program icon under ":/icons/vexo-<size>.png". A form loads the skin
-// pictures from DESIGN_SKIN_DIR first and then the skin folder's files over
-// them, so a missing or partial skin folder still gives a usable window.
+// ":/video/<file>", the task list's row icons under ":/rows/<index>.png", the
+// program icon under ":/icons/vexo-<size>.png" and a folder glyph. A form
+// loads the skin pictures from DESIGN_SKIN_DIR first and then the skin
+// folder's files over them, so a missing or partial skin folder still gives a
+// usable window.
 #include <QString>
 
 inline const QString DESIGN_SKIN_DIR = QStringLiteral(":/skin/");
@@ -20,3 +21,6 @@ QString RowIconResource(int index);
 
 // The program icon of the given size (16, 32, 48, 64, 128 or 256 pixels).
 QString ProgramIconResource(int size);
+
+// The 16-pixel folder glyph of the output folder's browse button.
+inline const QString FOLDER_ICON_RESOURCE = QStringLiteral(":/icons/folder-16.png");
