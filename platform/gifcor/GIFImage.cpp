@@ -131,6 +131,8 @@ struct TGIFImage::Impl
     {
         qint64 Offset = 0;
         qint64 Size = 0;
+        // The descriptor as scanned: position, size and the flags byte.
+        std::array<std::uint8_t, 9> Descriptor{};
     };
 
     explicit Impl(TGIFImage& owner) : Owner(owner) {}
@@ -164,6 +166,27 @@ struct TGIFImage::Impl
 
 namespace
 {
+
+// The image descriptor's bytes after the separator, as the file holds them.
+std::array<std::uint8_t, 9> StoredDescriptor(const GifImageDesc& desc)
+{
+    const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    const auto high = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
+    std::uint8_t flags = desc.Interlace ? 0x40 : 0;
+    if (desc.ColorMap)
+        flags |= static_cast<std::uint8_t>(0x80 | (desc.ColorMap->BitsPerPixel - 1));
+    return {low(desc.Left), high(desc.Left), low(desc.Top), high(desc.Top), low(desc.Width), high(desc.Width),
+            low(desc.Height), high(desc.Height), flags};
+}
+
+// Whether a descriptor read back equals the scanned one in everything that
+// sizes the frame: position, size, interlacing and the local colour table
+// (its size bits count only when there is one; the sort flag not at all).
+bool SameDescriptor(const std::array<std::uint8_t, 9>& scanned, const std::uint8_t* stored)
+{
+    const std::uint8_t flagMask = (stored[8] & 0x80) ? 0xC7 : 0xC0;
+    return std::equal(scanned.begin(), scanned.begin() + 8, stored) && scanned[8] == (stored[8] & flagMask);
+}
 
 GraphicsControlBlock NoControl()
 {
@@ -373,8 +396,10 @@ void TGIFImage::Impl::AddFrame(const GifImageDesc& desc, const GraphicsControlBl
     frame->FDelay = control.DelayTime;
     frame->FTransparentIndex = control.TransparentColor;
     frame->FInterlaced = desc.Interlace;
+    frame->FOwnWidth = static_cast<std::uint16_t>(desc.Width);
+    frame->FOwnHeight = static_cast<std::uint16_t>(desc.Height);
     Owner.FImages.push_back(std::move(frame));
-    Sources.push_back({offset, end - offset});
+    Sources.push_back({offset, end - offset, StoredDescriptor(desc)});
 }
 
 // ---- decoding one frame ----
@@ -473,6 +498,10 @@ QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndice
     constexpr size_t DescriptorSize = 9;
     if (bytes.size() < DescriptorSize + 1)
         return QStringLiteral("the frame's data is incomplete");
+    // The buffers below are sized from the scan: a file rewritten since must
+    // not steer them.
+    if (!SameDescriptor(Sources[static_cast<size_t>(frame.FIndex)].Descriptor, bytes.data()))
+        RaiseFrameError(frame, QStringLiteral("the file has changed since it was read"));
     decoded.Width = ReadWord(&bytes[4]);
     decoded.Height = ReadWord(&bytes[6]);
     const std::uint8_t flags = bytes[8];

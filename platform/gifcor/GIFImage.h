@@ -29,6 +29,10 @@ public:
     std::uint16_t Width() const { return FWidth; }
     std::uint16_t Height() const { return FHeight; }
     QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+    // The frame's own rectangle, as stored, has no width or no height. Such a
+    // frame has no time either; one that merely lies outside the screen keeps
+    // its time but draws nothing (Width or Height 0).
+    bool EmptyRect() const { return FOwnWidth == 0 || FOwnHeight == 0; }
 
     // 0 unspecified, 1 keep, 2 restore to background, 3 restore to previous.
     int DisposalEx() const { return FDisposal; }
@@ -56,6 +60,7 @@ private:
     TGIFImage* FOwner = nullptr;
     int FIndex = 0;
     std::uint16_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    std::uint16_t FOwnWidth = 0, FOwnHeight = 0;
     int FDisposal = 0;
     int FDelay = 0;
     int FTransparentIndex = -1;

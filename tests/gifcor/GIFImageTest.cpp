@@ -175,9 +175,11 @@ TEST_F(GIFImageTest, FramesAreClippedToTheScreen)
     w.AddFrame({.rect = QRect(4, 2, 3, 9), .interlaced = true, .pixels = Stripes(3, 9)});     // below, interlaced
     w.AddFrame({.rect = QRect(10, 0, 4, 4), .transparent = 0, .pixels = Fill(QRect(0, 0, 4, 4), 1)}); // right of it
     w.AddFrame({.rect = QRect(0, 300, 4, 4), .pixels = Fill(QRect(0, 0, 4, 4), 1)});          // far below
+    w.AddFrame({.rect = QRect(2, 2, 0, 0)});                                                  // no size of its own
     TGIFImage gif;
     gif.LoadFromFile(Write(w));
-    ASSERT_EQ(gif.Count(), 4);
+    ASSERT_EQ(gif.Count(), 5);
+    EXPECT_TRUE(gif.Images(4).EmptyRect());
 
     TGIFSubImage& partly = gif.Images(0);
     EXPECT_EQ(partly.BoundsRect(), QRect(6, 5, 4, 3));
@@ -193,6 +195,7 @@ TEST_F(GIFImageTest, FramesAreClippedToTheScreen)
     for (int i : {2, 3}) {
         TGIFSubImage& outside = gif.Images(i);
         EXPECT_TRUE(outside.Width() == 0 || outside.Height() == 0);
+        EXPECT_FALSE(outside.EmptyRect()) << "outside the screen, but a frame with a time of its own";
         EXPECT_TRUE(outside.Bitmap().isNull());
         EXPECT_EQ(outside.Mask(), nullptr);
     }
@@ -344,6 +347,32 @@ TEST_F(GIFImageTest, FreedFramesDecodeAgainFromTheOpenFile)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(frame.Mask()->At(x, y), firstMask.At(x, y));
     EXPECT_EQ(gif.Images(1).Bitmap().pixel(2, 2), White);
+}
+
+TEST_F(GIFImageTest, FileRewrittenAfterLoadingIsRefusedNotTrusted)
+{
+    // The same file rewritten in place with a smaller first frame and more
+    // data after it: the frame's old place now holds another descriptor.
+    TGifWriter before = Writer(8, 8);
+    before.AddFrame({.rect = QRect(0, 0, 8, 8), .pixels = Stripes(8, 8)});
+    const QString path = Write(before);
+    TGIFImage gif;
+    gif.LoadFromFile(path);
+    TGifWriter after = Writer(8, 8);
+    after.AddFrame({.rect = QRect(0, 0, 2, 2), .pixels = Stripes(2, 2)});
+    for (int i = 0; i < 3; ++i)
+        after.AddFrame({.rect = QRect(0, 0, 8, 8), .pixels = Stripes(8, 8)});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));  // same file, new content
+    file.write(after.SaveToBytes());
+    file.close();
+    try {
+        gif.Images(0).Bitmap();
+        ADD_FAILURE() << "decoded a frame the file no longer holds";
+    } catch (const EVexoError& error) {
+        EXPECT_TRUE(error.Message().contains("the file has changed") && error.Message().contains(path))
+            << error.Message().toStdString();
+    }
 }
 
 // Every file of the public GIF test suite either loads, with every frame
