@@ -30,13 +30,12 @@ void ReadGifInfo(TCvTask& task)
     task.FWidth = task.FOrigWidth = gif.Width();
     task.FHeight = task.FOrigHeight = gif.Height();
     task.FOrigBkColor = task.FBkColor;
-    // Frames lying wholly outside the screen are never shown.
+    // As the converter counts them: a frame without a rectangle of its own
+    // has no time and no picture file, one lying outside the screen has both.
     task.FFrameCount = 0;
-    for (int i = 0; i < gif.Count(); ++i) {
-        const TGIFSubImage& frame = gif.Images(i);
-        if (frame.Width() != 0 && frame.Height() != 0)
+    for (int i = 0; i < gif.Count(); ++i)
+        if (!gif.Images(i).EmptyRect())
             ++task.FFrameCount;
-    }
 }
 
 void ReadPictureInfo(TCvTask& task)

@@ -143,7 +143,7 @@ TEST_F(GifComposeTest, CustomBackgroundColourFillsClearedAreas)
 struct TimingCase
 {
     const char* Name;
-    std::vector<int> Delays;  // -1: a frame with an empty rectangle
+    std::vector<int> Delays;  // -1: a frame with an empty rectangle; -2: one outside the screen
     int Fps;
     double Speed;
     int LoopTimes;
@@ -169,6 +169,7 @@ TEST_F(GifComposeTest, TimingTable)
         {"replay twice", tenth, 25, 1.0, 2, 0, {2, 2, 2}, 18},
         {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, {1, 1, 1}, 75},
         {"empty rectangle gets no frames", {10, -1, 10}, 25, 1.0, 0, 0, {2, 0, 2}, 4},
+        {"a frame outside the screen keeps its time", {10, -2, 10}, 25, 1.0, 0, 0, {2, 2, 2}, 6},
         {"2.2 s at 25 fps is 55 frames", tenth, 25, 1.0, 0, 2200000, {2, 2, 2}, 55},
         {"0.7 s at 30 fps is 21 frames", tenth, 30, 1.0, 0, 700000, {3, 3, 3}, 21},
         {"a part of a frame is rounded up", tenth, 25, 1.0, 0, 2200001, {2, 2, 2}, 56},
@@ -177,7 +178,9 @@ TEST_F(GifComposeTest, TimingTable)
         SCOPED_TRACE(t.Name);
         std::vector<TGifFrameSpec> frames;
         for (const int d : t.Delays)
-            frames.push_back(d < 0 ? Solid({0, 0, 0, 0}, RED) : Solid({0, 0, 2, 2}, RED, 0, d));
+            frames.push_back(d == -1   ? Solid({0, 0, 0, 0}, RED)
+                             : d == -2 ? Solid({5, 5, 2, 2}, GREEN)
+                                       : Solid({0, 0, 2, 2}, RED, 0, d));
         const QString gif = WriteGif(2, 2, frames);
         TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
         job.FVideoConfig.FrameRate = t.Fps;
@@ -227,18 +230,65 @@ TEST_F(GifComposeTest, RepeatRestartsTheComposition)
     EXPECT_EQ(c.FFDrawFrame(dc, 13), -1);
 }
 
+// Fixtures whose frames the preview and the converter must compose alike.
+struct ComposeFixture
+{
+    const char* Name;
+    int Size;
+    std::vector<TGifFrameSpec> Frames;
+    std::vector<int> PriorFull;  // FindPriorFullImage of each index
+};
+
+std::vector<ComposeFixture> ComposeFixtures()
+{
+    return {
+        {"full, partial and transparent frames", 4,
+         {Solid({0, 0, 1, 1}, RED), Solid({0, 0, 1, 1}, GREEN), Solid({0, 0, 4, 4}, BLUE, 2),
+          LeftColumn({0, 0, 4, 4}, RED), Solid({1, 1, 1, 1}, GREEN), Solid({0, 0, 4, 4}, WHITE),
+          Solid({0, 0, 2, 2}, RED), LeftColumn({0, 0, 4, 4}, GREEN)},
+         {0, 0, 2, 3, 3, 5, 5, 5}},
+        // A full frame restored to the one before cannot start a later frame.
+        {"full frame restored to previous", 16,
+         {Solid({0, 0, 16, 16}, RED), Solid({0, 0, 16, 16}, BLUE, 3), Solid({0, 0, 4, 4}, GREEN)},
+         {0, 1, 0}},
+        {"every disposal, and frames off the screen", 8,
+         {LeftColumn({0, 0, 8, 8}, RED), Solid({2, 2, 3, 3}, GREEN, 2), Solid({9, 9, 2, 2}, BLUE, 3),
+          Solid({1, 0, 4, 2}, BLUE, 3), LeftColumn({6, 6, 4, 4}, WHITE, 2), Solid({0, 0, 0, 0}, RED),
+          Solid({3, 3, 2, 2}, RED, 1)},
+         {0, 0, 0, 0, 0, 0, 0}},
+    };
+}
+
 TEST_F(GifComposeTest, FindPriorFullImage)
 {
-    std::vector<TGifFrameSpec> frames = {Solid({0, 0, 1, 1}, RED), Solid({0, 0, 1, 1}, GREEN),
-                                         Solid({0, 0, 4, 4}, BLUE, 2), LeftColumn({0, 0, 4, 4}, RED),
-                                         Solid({1, 1, 1, 1}, GREEN), Solid({0, 0, 4, 4}, WHITE),
-                                         Solid({0, 0, 2, 2}, RED), LeftColumn({0, 0, 4, 4}, GREEN)};
-    const QString gif = WriteGif(4, 4, frames);
-    TGIFImage image;
-    image.LoadFromFile(gif);
-    const int expected[] = {0, 0, 2, 3, 3, 5, 5, 5};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(FindPriorFullImage(image, i), expected[i]) << "index " << i;
+    for (const ComposeFixture& f : ComposeFixtures()) {
+        SCOPED_TRACE(f.Name);
+        TGIFImage image;
+        image.LoadFromFile(WriteGif(f.Size, f.Size, f.Frames));
+        for (int i = 0; i < image.Count(); ++i)
+            EXPECT_EQ(FindPriorFullImage(image, i), f.PriorFull[static_cast<size_t>(i)]) << "index " << i;
+    }
+}
+
+TEST_F(GifComposeTest, PreviewShowsWhatTheConverterComposes)
+{
+    const std::uint32_t back = 0x00336699;
+    for (const ComposeFixture& f : ComposeFixtures()) {
+        SCOPED_TRACE(f.Name);
+        const QString gif = WriteGif(f.Size, f.Size, f.Frames);
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+        job.FAutoBkColor = false;
+        job.FBkColor = back;
+        TGif2Video converter(job, MakeRunFlags(nullptr, Dir.path()));
+        converter.CreateGifObj();
+        converter.InitGifBackup();
+        TGIFImage image;
+        image.LoadFromFile(gif);
+        for (int i = 0; i < image.Count(); ++i) {
+            converter.DrawNextSubImage();
+            EXPECT_EQ(MakeSubImagePreviewBmp(image, i, back), converter.Backup()) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(GifComposeTest, PreviewMatchesTheComposition)

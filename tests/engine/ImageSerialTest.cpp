@@ -125,6 +125,19 @@ TEST_F(ImageSerialTest, MusicAddsNoPassToPictureFiles)
     }
 }
 
+TEST_F(ImageSerialTest, FrameOutsideTheScreenRepeatsTheCanvas)
+{
+    const QString gif = WriteGif("o.gif", 4, 4, {Frame({0, 0, 2, 2}, RED, CLEAR, 2), Frame({6, 6, 2, 2}, GREEN),
+                                                  Frame({2, 2, 2, 2}, BLUE)});
+    Run(Job(gif, gpitPng, "o_"));
+    EXPECT_EQ(Files(), (QStringList{"o_1.png", "o_2.png", "o_3.png"}));
+    const QImage outside(Dir.filePath("out/o_2.png"));
+    EXPECT_EQ(qAlpha(outside.pixel(0, 0)), 0) << "the frame before was cleared, and nothing drawn";
+    EXPECT_EQ(qAlpha(outside.pixel(3, 3)), 0) << "an unseen opaque frame covers nothing";
+    const QImage after(Dir.filePath("out/o_3.png"));
+    EXPECT_EQ(after.pixel(3, 3), qRgb(0, 0, 255));
+}
+
 TEST_F(ImageSerialTest, PngAlphaFollowsTheCoverageMask)
 {
     const QString gif = WriteGif("a.gif", 4, 4, {Frame({0, 0, 2, 2}, RED, CLEAR), Frame({1, 1, 2, 2}, CLEAR, CLEAR),

@@ -147,10 +147,11 @@ TEST_F(TProjectTest, UnsupportedOrBrokenInputAddsNothing)
 
 TEST_F(TProjectTest, FrameCountSkipsFramesOfZeroSize)
 {
-    // The middle frame lies wholly outside the 20 x 10 screen.
-    const QString gif =
-        WriteTestGif(Path("offscreen.gif"), QSize(20, 10), {QRect(0, 0, 20, 10), QRect(30, 0, 4, 4), QRect(2, 2, 5, 5)});
-    EXPECT_EQ(FProj->AddTask(gif)->FFrameCount, 2);
+    // The second frame lies wholly outside the 20 x 10 screen: it still has
+    // its time and its picture file. The last has no size of its own.
+    const QString gif = WriteTestGif(Path("offscreen.gif"), QSize(20, 10),
+                                     {QRect(0, 0, 20, 10), QRect(30, 0, 4, 4), QRect(2, 2, 5, 5), QRect(1, 1, 0, 0)});
+    EXPECT_EQ(FProj->AddTask(gif)->FFrameCount, 3);
 }
 
 TEST(TaskSize, ModesRoundHalvesToEven)

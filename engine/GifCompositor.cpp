@@ -1,0 +1,117 @@
+#include "GifCompositor.h"
+
+#include "GIFImage.h"
+#include "Gif2Video.h"
+#include "RasterUtils.h"
+
+#include <algorithm>
+#include <memory>
+
+TGifCompositor::TGifCompositor(TGIFImage& gif, QRgb background, bool withCoverage)
+    : FGif(gif), FBackground(background), FWithCoverage(withCoverage),
+      FPicture(gif.Width(), gif.Height(), QImage::Format_RGB32)
+{
+    if (FWithCoverage)
+        FCoverage = TByteMask(gif.Width(), gif.Height(), 1);
+    Restart();
+}
+
+void TGifCompositor::Restart()
+{
+    FCurrent = -1;
+    FPreviousPixels = QImage();
+    Clear(FPicture.rect());
+}
+
+void TGifCompositor::Clear(const QRect& rect)
+{
+    ScanLineFillBmpBit24(FPicture, rect, FBackground);
+    if (FWithCoverage)
+        ScanLineFillBmpBit1(FCoverage, rect, 1);
+}
+
+void TGifCompositor::DisposeCurrent()
+{
+    if (FCurrent < 0)
+        return;
+    const TGIFSubImage& sub = FGif.Images(FCurrent);
+    if (sub.DisposalEx() == 2) {
+        Clear(sub.BoundsRect());
+    } else if (sub.DisposalEx() == 3 && !FPreviousPixels.isNull()) {
+        BmpBitBlt24(FPicture, sub.Left(), sub.Top(), FPreviousPixels);
+        if (FWithCoverage)
+            BmpBitBlt1(FCoverage, sub.Left(), sub.Top(), FPreviousMask);
+    }
+    FPreviousPixels = QImage();
+}
+
+void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* mask)
+{
+    DisposeCurrent();
+    FCurrent = index;
+    const TGIFSubImage& sub = FGif.Images(index);
+    if (sub.Width() == 0 || sub.Height() == 0)
+        return; // nothing of it on the screen
+    if (sub.DisposalEx() == 3) {
+        FPreviousPixels = CopyBlock24(FPicture, sub.BoundsRect());
+        if (FWithCoverage)
+            FPreviousMask = CopyBlock1(FCoverage, sub.BoundsRect());
+    }
+    DrawSubImage(FPicture, FWithCoverage ? &FCoverage : nullptr, pixels, mask, sub);
+}
+
+void TGifCompositor::ComposeTo(int index)
+{
+    const int start = FindPriorFullImage(FGif, index);
+    int next = FCurrent + 1;
+    if (index < FCurrent || start > FCurrent) {
+        Restart();
+        next = start;
+    }
+    for (int i = next; i <= index; ++i) {
+        TGIFSubImage& sub = FGif.Images(i);
+        const QImage pixels = MakeCopySubBitmap(sub, true);
+        const std::unique_ptr<TByteMask> mask = MakeCopySubMask(sub);
+        Compose(i, pixels, mask.get());
+    }
+}
+
+void DrawSubImage(QImage& bmp, TByteMask* mask, const QImage& subBmp, const TByteMask* subMask,
+                  const TGIFSubImage& subImage)
+{
+    if (!subMask) {
+        BmpBitBlt24(bmp, subImage.Left(), subImage.Top(), subBmp);
+        if (mask)
+            mask->Fill(0);
+        return;
+    }
+    TransparentBltBmp24(bmp, subImage.Left(), subImage.Top(), subBmp, *subMask);
+    if (mask)
+        BmpBitBlt1And(*mask, subImage.Left(), subImage.Top(), *subMask);
+}
+
+int FindPriorFullImage(TGIFImage& gif, int index)
+{
+    const auto coversScreen = [&gif](TGIFSubImage& sub) {
+        return sub.Left() == 0 && sub.Top() == 0 && sub.Width() == gif.Width() && sub.Height() == gif.Height();
+    };
+    for (int k = std::min(index, gif.Count() - 1); k >= 1; --k) {
+        TGIFSubImage& sub = gif.Images(k);
+        // A frame restored to what was before it hands that on to the frames
+        // after it, so composing cannot start there for a later frame.
+        if (!coversScreen(sub) || (k < index && sub.DisposalEx() == 3))
+            continue;
+        TGIFSubImage& prior = gif.Images(k - 1);
+        if (!sub.Transparent() || (coversScreen(prior) && prior.DisposalEx() == 2))
+            return k;
+    }
+    return 0;
+}
+
+QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)
+{
+    TGifCompositor compositor(gif, ColorToRgb(backColor), false);
+    if (gif.Count() > 0)
+        compositor.ComposeTo(std::clamp(index, 0, gif.Count() - 1));
+    return compositor.Picture();
+}

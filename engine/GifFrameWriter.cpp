@@ -1,0 +1,130 @@
+#include "GifFrameWriter.h"
+
+#include "BasUtils.h"
+#include "BmpEncoder.h"
+#include "EngineError.h"
+#include "GPImage.h"
+#include "PartFile.h"
+#include "PngEncoder.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace {
+// The composition as RGBA bytes, alpha 0 where the coverage mask says background.
+QImage MaskedRgba(const QImage& bmp, const TByteMask& mask)
+{
+    QImage rgba(bmp.width(), bmp.height(), QImage::Format_RGBA8888);
+    for (int y = 0; y < bmp.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(bmp.constScanLine(y));
+        std::uint8_t* out = rgba.scanLine(y);
+        const std::uint8_t* background = mask.Row(y);
+        for (int x = 0; x < bmp.width(); ++x, out += 4) {
+            out[0] = static_cast<std::uint8_t>(qRed(in[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(in[x]));
+            out[3] = background[x] ? 0 : 255;
+        }
+    }
+    return rgba;
+}
+
+QByteArray EncodeRgbaPng(const QImage& rgba)
+{
+    // A low zlib level: much faster than the default for a few percent in size.
+    const QByteArray png = EncodePng(rgba, 3);
+    if (png.isEmpty())
+        RaiseError(QStringLiteral("Cannot encode a PNG picture of %1 x %2").arg(rgba.width()).arg(rgba.height()));
+    return png;
+}
+
+// The composition as a PNG whose alpha is 0 where the coverage mask says background.
+QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
+{
+    return EncodeRgbaPng(MaskedRgba(bmp, mask));
+}
+
+// Saves a picture file; it appears under its name only once complete.
+void SavePicture(const QImage& picture, const QString& fileName, TGPImageType type, int quality)
+{
+    TPartFile::WriteInPlace(fileName,
+                            [&](const QString& path) { SaveGPImage(picture, path, type, quality, fileName); });
+}
+
+// Writes path, a file that will be named fileName.
+void WriteBytes(const QString& path, const QByteArray& bytes, const QString& fileName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
+    }
+}
+
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+    TPartFile::WriteInPlace(fileName, [&bytes, &fileName](const QString& path) { WriteBytes(path, bytes, fileName); });
+}
+
+} // namespace
+
+TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, const QString& tempDir,
+                                 int frameCount)
+    : FType(type), FQuality(quality), FHook(std::move(hook)), FTempDir(tempDir), FFrameCount(frameCount)
+{
+}
+
+QString TGifFrameWriter::Extension() const
+{
+    return FType == gpitBmp ? ".bmp" : FType == gpitPng ? ".png" : ".jpg";
+}
+
+std::function<void()> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask, const QString& fileName,
+                                              int index) const
+{
+    // The copy is made here in the one pass that the file needs anyway where possible.
+    if (FHook)
+        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), fileName, index] {
+            GPDrawImageToFile(EncodeSubImage(picture, coverage), fileName, picture.width(), picture.height(), index);
+        };
+    if (FType == gpitBmp)
+        return [fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(fileName, bytes); };
+    if (FType == gpitPng)
+        return [fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(fileName, EncodeRgbaPng(rgba)); };
+    // Without a hook, the opaque composition re-drawn on a black canvas is itself.
+    return [picture = bmp, fileName, type = FType, quality = FQuality] { SavePicture(picture, fileName, type, quality); };
+}
+
+QByteArray TGifFrameWriter::EncodeSubImage(const QImage& bmp, const TByteMask& mask) const
+{
+    if (FType == gpitPng)
+        return Bitmap2Png3(bmp, mask);
+    return EncodeBmp24(bmp);
+}
+
+void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h,
+                                        int index) const
+{
+    QImage image;
+    if (FType == gpitPng) {
+        // The PNG goes through a temporary file, as the saver reads pictures from files.
+        const QString temp = FTempDir + CreateNewGUID() + ".png";
+        WriteBytes(temp, stream, temp);
+        image = LoadGPImage(temp);
+        QFile::remove(temp);
+    } else {
+        image.loadFromData(stream);
+    }
+    QImage canvas(w, h, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QRect(0, 0, w, h), image);
+        if (FHook)
+            FHook(&painter, w, h, index, FFrameCount);
+    }
+    SavePicture(canvas, fileName, FType, FQuality);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Composed GIF frames as numbered picture files: BMP, PNG with alpha where
+// the coverage mask says background, or JPEG; through the drawing hook when
+// the program set one. Every file appears under its name only once complete.
+#include "ByteMask.h"
+#include "ConvertTypes.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class TGifFrameWriter
+{
+public:
+    // frameCount is the Count the drawing hook is told.
+    TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, const QString& tempDir, int frameCount);
+
+    // ".bmp", ".png" or ".jpg".
+    QString Extension() const;
+    // What writes fileName with the composition (bmp, mask) as it is now:
+    // it works on its own copy, so it may run later or on another thread
+    // while the composition goes on (but with a hook, one at a time).
+    std::function<void()> Writer(const QImage& bmp, const TByteMask& mask, const QString& fileName, int index) const;
+
+private:
+    QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;
+    void GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h, int index) const;
+
+    TGPImageType FType;
+    int FQuality;
+    TCustomDrawGIFProc FHook;
+    QString FTempDir;
+    int FFrameCount;
+};
