@@ -49,19 +49,17 @@ void ExpectSize(const QString& file, QSize expected)
 
 TEST(DesignSkinTest, CompiledPicturesHaveTheLayoutsSizes)
 {
-    InitDesignSkin();
-    InitDesignSkin();
     for (const TPiece& piece : PIECES)
-        ExpectSize(DESIGN_SKIN_DIR + QLatin1String(piece.Name) + QStringLiteral(".bmp"), piece.Size);
-    ExpectSize(DESIGN_SKIN_DIR + QStringLiteral("video.jpg"), {387, 85});
+        ExpectSize(DesignSkinDir() + QLatin1String(piece.Name) + QStringLiteral(".bmp"), piece.Size);
+    ExpectSize(DesignSkinDir() + QStringLiteral("video.jpg"), {387, 85});
     for (int index = 0; index < 7; ++index)
         ExpectSize(RowIconResource(index), {16, 16});
     EXPECT_EQ(RowIconResource(7), "");
     ExpectSize(ProgramIconResource(256), {256, 256});
-    ExpectSize(FOLDER_ICON_RESOURCE, {16, 16});
+    ExpectSize(FolderIconResource(), {16, 16});
     // The format icons fit the combo's 24-pixel icon column and 18-pixel rows.
     for (const char* name : {"avi", "mp4", "wmv", "mkv", "flv", "mov", "mpeg2", "psp", "HD MP4", "m4a"}) {
-        const QString file = DESIGN_VIDEO_ICON_DIR + QLatin1String(name) + QStringLiteral(".png");
+        const QString file = DesignVideoIconDir() + QLatin1String(name) + QStringLiteral(".png");
         const QSize size = QImageReader(file).size();
         ASSERT_TRUE(size.isValid()) << name;
         EXPECT_LE(size.width(), 21) << name;
@@ -71,8 +69,7 @@ TEST(DesignSkinTest, CompiledPicturesHaveTheLayoutsSizes)
 
 TEST(DesignSkinTest, EveryButtonHasItsFourStatesAndTheFolderMatchesTheResource)
 {
-    InitDesignSkin();
-    const QStringList compiled = QDir(DESIGN_SKIN_DIR).entryList(QDir::Files, QDir::Name);
+    const QStringList compiled = QDir(DesignSkinDir()).entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(compiled.isEmpty());
     for (const QString& file : compiled) {
         if (!file.contains(QStringLiteral(".normal.")))

@@ -13,6 +13,13 @@ namespace {
 
 constexpr int ROW_ICON_COUNT = 7;
 
+// The name, with the resource registered.
+QString Registered(const QString& name)
+{
+    InitDesignSkin();
+    return name;
+}
+
 }  // namespace
 
 void InitDesignSkin()
@@ -21,14 +28,29 @@ void InitDesignSkin()
     (void)registered;
 }
 
+QString DesignSkinDir()
+{
+    return Registered(QStringLiteral(":/skin/"));
+}
+
+QString DesignVideoIconDir()
+{
+    return Registered(QStringLiteral(":/video/"));
+}
+
 QString RowIconResource(int index)
 {
     if (index < 0 || index >= ROW_ICON_COUNT)
         return {};
-    return QStringLiteral(":/rows/%1.png").arg(index);
+    return Registered(QStringLiteral(":/rows/%1.png").arg(index));
 }
 
 QString ProgramIconResource(int size)
 {
-    return QStringLiteral(":/icons/vexo-%1.png").arg(size);
+    return Registered(QStringLiteral(":/icons/vexo-%1.png").arg(size));
+}
+
+QString FolderIconResource()
+{
+    return Registered(QStringLiteral(":/icons/folder-16.png"));
 }

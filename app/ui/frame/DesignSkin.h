@@ -3,17 +3,22 @@
 // default skin under ":/skin/<skin file name>", the format icons under
 // ":/video/<file>", the task list's row icons under ":/rows/<index>.png", the
 // program icon under ":/icons/vexo-<size>.png" and a folder glyph. A form
-// loads the skin pictures from DESIGN_SKIN_DIR first and then the skin
+// loads the skin pictures from DesignSkinDir() first and then the skin
 // folder's files over them, so a missing or partial skin folder still gives a
 // usable window.
+//
+// The resource sits in a static library, where nothing would pull it into the
+// program: every function here registers it on first use, so ask for the
+// names through them rather than spelling ":/skin/" out.
 #include <QString>
 
-inline const QString DESIGN_SKIN_DIR = QStringLiteral(":/skin/");
-inline const QString DESIGN_VIDEO_ICON_DIR = QStringLiteral(":/video/");
-
-// Registers the compiled pictures; the resource sits in a static library, so
-// nothing else would pull it into the program. Safe to call more than once.
+// Registers the compiled pictures; safe to call more than once.
 void InitDesignSkin();
+
+// ":/skin/"
+QString DesignSkinDir();
+// ":/video/", the format icons by the names of the program's resource/Video/ folder.
+QString DesignVideoIconDir();
 
 // The row icon of the task list by its image index (0 converting, 1 failed,
 // 2 done, 3 GIF, 4 BMP, 5 JPEG, 6 PNG); "" for any other index.
@@ -23,4 +28,4 @@ QString RowIconResource(int index);
 QString ProgramIconResource(int size);
 
 // The 16-pixel folder glyph of the output folder's browse button.
-inline const QString FOLDER_ICON_RESOURCE = QStringLiteral(":/icons/folder-16.png");
+QString FolderIconResource();
