@@ -12,6 +12,7 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -47,6 +48,11 @@ bool AnswerInfoOption(const QStringList& args, const char* programPath)
     return false;
 }
 
+void PrintLine(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
 // An interactive start while another instance runs: that instance hears of
 // it (message 1125) and this one ends.
 bool GiveWayToRunningInstance(TSingleInstance& instance)
@@ -78,15 +84,24 @@ int RunMainWindow(TApp& services, TSingleInstance* instance)
     return QApplication::exec();
 }
 
-int RunMainSequence(TApp& services)
+// notAnInput: why the first argument started no conversion, empty without
+// arguments.
+int RunMainSequence(TApp& services, const QString& notAnInput)
 {
     // Command-line runs neither take nor check the instance lock, so any
     // number of them may run beside the window.
     std::unique_ptr<TSingleInstance> instance;
     if (!services.CmdLine().FCmdLineMode) {
         instance = std::make_unique<TSingleInstance>();
-        if (GiveWayToRunningInstance(*instance))
-            return EXIT_OK;
+        if (GiveWayToRunningInstance(*instance)) {
+            // Arguments that asked for something nobody did are no success.
+            if (notAnInput.isEmpty())
+                return EXIT_OK;
+            PrintLine(notAnInput + QStringLiteral("; Vexo already runs"));
+            return EXIT_FAILED;
+        }
+        if (!notAnInput.isEmpty())
+            PrintLine(notAnInput + QStringLiteral("; opening the window"));
     }
     if (!IsInstalled()) {
         ShowMessageAndReport(InstallationMessage(services.Title()), services.Title(), TMsgIcon::Warning);
@@ -106,6 +121,16 @@ int RunMainSequence(TApp& services)
 } // namespace
 
 namespace {
+// A command-line run needs no display, but one that is set and does not
+// answer stops Qt all the same.
+QString DisplayFailedText()
+{
+    return QStringLiteral("Vexo could not open the display \"%1\"; to convert without one, run it with DISPLAY "
+                          "and WAYLAND_DISPLAY unset")
+        .arg(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? qEnvironmentVariable("DISPLAY")
+                                                            : qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
 // A command-line run knows its job from the start: the FFmpeg libraries it
 // needs open while the settings are read and the job is prepared. Only once the
 // window system and the log run, though: they open a plugin and set up
@@ -125,15 +150,26 @@ int RunProgram(int argc, char** argv)
     if (AnswerInfoOption(args, argv[0]))
         return EXIT_OK;
     const TCmdLineRequest request = ParseCommandLine(args);
+    const QString notAnInput = request.FCmdLineMode ? QString() : NotAnInputText(args);
+    if (!request.FCmdLineMode && !WindowCanOpen()) {
+        if (!notAnInput.isEmpty())
+            PrintLine(notAnInput);
+        PrintLine(NoDisplayText());
+        return EXIT_FAILED;
+    }
     ChooseHeadlessPlatform(request);
+    UsePrivateRuntimeFolder(QDir::tempPath());
+    auto platformGuard = std::make_unique<TPlatformStartGuard>(
+        request.FCmdLineMode ? DisplayFailedText() : NoDisplayText());
     QApplication application(argc, argv);
+    platformGuard.reset();
 
     auto services = std::make_unique<TApp>();
     services->StartServices();
     PrefetchAvLibraries(request, services->ExeDir());
     SetCvConfig(std::make_unique<TCvConfig>());
 
-    const int exitCode = RunMainSequence(*services);
+    const int exitCode = RunMainSequence(*services, notAnInput);
 
     SetCvConfig(nullptr);
     services.reset();  // the language, then the log: "over" is its last line

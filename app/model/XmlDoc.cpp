@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -71,12 +72,25 @@ QByteArray Utf16LEWithBom(const QString& text)
     return encoder.encode(text);
 }
 
+// What went wrong in the file call just made. A write that stops short (a
+// full disk, a size limit) is no error to QSaveFile, whose text then says
+// nothing useful ("Unknown error"); errno, read at once, names the cause.
+QString FileErrorText(const QSaveFile& file, int savedErrno)
+{
+    return savedErrno != 0 ? qt_error_string(savedErrno) : file.errorString();
+}
+
+// Unbuffered, so that every byte is written by the write call itself and
+// its failure is seen there, with its errno.
 void WriteFileReplacing(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        RaiseError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, FileErrorText(file, errno)));
+    if (!file.commit())
         RaiseError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 

@@ -3,8 +3,10 @@
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
+#include "StopSignals.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
+constexpr int TICK_MS = 1000;
 
 QString AddDirChar(const QString& dir)
 {
@@ -25,6 +28,8 @@ TCmdLineRun::TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::fun
     : FRequest(request), FProj(proj), FEnd(std::move(end))
 {
 }
+
+TCmdLineRun::~TCmdLineRun() = default;
 
 bool TCmdLineRun::Start(QObject* target)
 {
@@ -40,10 +45,32 @@ bool TCmdLineRun::Start(QObject* target)
         task->FImageQuality = static_cast<std::uint8_t>(std::clamp(FRequest.FCmdQuality, 0, 100));
     }
     FTarget = imageMode ? FProj.OutputFolder(*task) : FProj.OutputFile(*task);
+    CatchStopSignals();
+    FClock.start();
     // No overwrite question: existing files are replaced. A fresh project
     // draws no logo.
     FProj.StartConversion(target, imageMode, nullptr, nullptr);
     return true;
+}
+
+void TCmdLineRun::CatchStopSignals()
+{
+    FStopSignals = std::make_unique<TStopSignals>();
+    QObject::connect(FStopSignals.get(), &TStopSignals::Received, FStopSignals.get(),
+                     [this](int signalNumber) { StopRequested(signalNumber); });
+}
+
+// The job is cancelled like a user's cancel: the engine removes what it had
+// begun to write and reports the cancel, which ends the run.
+void TCmdLineRun::StopRequested(int signalNumber)
+{
+    if (FEnded || FStopSignal != 0)
+        return;
+    FStopSignal = signalNumber;
+    EndProgressLine();
+    std::fputs("Cancelling the conversion\n", stderr);
+    std::fflush(stderr);
+    FProj.Cancel();
 }
 
 // False when the output names a video format the program does not write.
@@ -74,8 +101,20 @@ bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
 
 void TCmdLineRun::Progress(int percent)
 {
-    if (!FEnded)
-        ReportProgress(FInput, percent, FLastProgressShown);
+    if (FEnded || FStopSignal != 0)
+        return;
+    ShowProgress(percent);
+    if (!FTicker && ProgressInPlace()) {
+        FTicker = std::make_unique<QTimer>();
+        FTicker->setInterval(TICK_MS);
+        QObject::connect(FTicker.get(), &QTimer::timeout, FTicker.get(), [this] { ShowProgress(FShown.Percent); });
+        FTicker->start();
+    }
+}
+
+void TCmdLineRun::ShowProgress(int percent)
+{
+    ReportProgress(FInput, percent, FClock.elapsed(), FShown);
 }
 
 void TCmdLineRun::Success()
@@ -101,8 +140,8 @@ void TCmdLineRun::Finish(int completed)
 
 void TCmdLineRun::EndProgressLine()
 {
-    EndProgress(FLastProgressShown);
-    FLastProgressShown = -1;
+    FTicker.reset();
+    EndProgress(FShown);
 }
 
 void TCmdLineRun::End(int exitCode, bool reportOutput)
@@ -111,6 +150,10 @@ void TCmdLineRun::End(int exitCode, bool reportOutput)
         return;
     FEnded = true;
     EndProgressLine();
+    // A run stopped by a signal ends with the status a shell gives a program
+    // killed by it, unless the job had already succeeded.
+    if (FStopSignal != 0 && exitCode != EXIT_OK)
+        exitCode = TStopSignals::ExitStatusFor(FStopSignal);
     if (reportOutput)
         ReportOutput(FTarget);
     if (FEnd)

@@ -2,22 +2,31 @@
 // One command-line conversion: turns the request into a task of the project,
 // starts its job, keeps the progress line on standard error and decides the
 // exit status from the first outcome the engine reports. The hidden main
-// window passes the engine's messages on to it.
+// window passes the engine's messages on to it. SIGINT and SIGTERM cancel the
+// job as a user's cancel does; the program then ends with status 130 or 143
+// through its normal shutdown (configuration saved, log closed).
 #include "CommandLine.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QObject;
+class QTimer;
 class TCvProj;
 class TCvTask;
+class TStopSignals;
 
 class TCmdLineRun
 {
 public:
     // end: what ends the program with an exit status; called at most once.
     TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::function<void(int exitCode)> end);
+    ~TCmdLineRun();
+    TCmdLineRun(const TCmdLineRun&) = delete;
+    TCmdLineRun& operator=(const TCmdLineRun&) = delete;
 
     // Adds the input as a task and starts its job with target receiving the
     // engine's messages. False when the run already ended (an output type the
@@ -35,6 +44,9 @@ public:
 
 private:
     bool ApplyOutput(TCvTask& task, bool imageMode);
+    void CatchStopSignals();
+    void StopRequested(int signalNumber);
+    void ShowProgress(int percent);
     void End(int exitCode, bool reportOutput);
     void EndProgressLine();
 
@@ -44,5 +56,9 @@ private:
     bool FEnded = false;
     QString FInput;
     QString FTarget;  // where the job writes, for the user
-    int FLastProgressShown = -1;
+    QElapsedTimer FClock;
+    TProgressShown FShown;
+    std::unique_ptr<QTimer> FTicker;  // keeps the elapsed time going on a terminal
+    std::unique_ptr<TStopSignals> FStopSignals;
+    int FStopSignal = 0;              // the signal that cancelled the run, 0 when none
 };

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "App.h"
+#include "CvApp.h"
+
 #include <QFileInfo>
 
 #include <cstdio>
@@ -7,11 +10,13 @@
 
 namespace {
 
+// Text that is no number, and a negative number, count as a quality not
+// given; 0 becomes the default later, as when no quality was typed.
 int QualityFromText(const QString& text)
 {
     bool ok = false;
     const int quality = text.toInt(&ok, 10);
-    return ok ? quality : DEFAULT_CMD_QUALITY;
+    return ok && quality >= 0 ? quality : DEFAULT_CMD_QUALITY;
 }
 
 } // namespace
@@ -88,38 +93,83 @@ QString UsageText(const QString& programName)
                "  %1 INPUT FOLDER FORMAT [QUALITY]\n"
                "                             every frame as a numbered picture in FOLDER\n"
                "FORMAT is PNG, JPEG or BITMAP (any letter case); QUALITY is the JPEG quality,\n"
-               "90 when it is missing, 0 or not a number. Existing files are overwritten.\n"
-               "The output path goes to standard output, failures to standard error; the\n"
-               "exit status is 0 after a successful conversion.\n"
+               "90 when it is missing, 0, negative or not a number. Existing files are\n"
+               "overwritten. The output path goes to standard output, failures to standard\n"
+               "error. Exit status: 0 after a successful conversion, 1 after a failure,\n"
+               "130 or 143 when SIGINT (Ctrl+C) or SIGTERM cancelled the conversion.\n"
                "\n"
                "  --help     show this text\n"
                "  --version  show the version\n")
         .arg(programName);
 }
 
+namespace {
+
+bool CommandLineRun()
+{
+    const TApp* app = App();
+    return app && app->CmdLine().FCmdLineMode;
+}
+
+// A box for a command-line run only where the program was started from the
+// desktop: a terminal on standard input or standard error means someone (or
+// a script) reads standard error and may not be looking at a screen.
+bool MessageBoxWanted()
+{
+    if (!CommandLineRun())
+        return true;
+    return CanShowWindows() && isatty(STDIN_FILENO) == 0 && isatty(STDERR_FILENO) == 0;
+}
+
+QString ElapsedText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
 void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon icon)
 {
+    if (!MessageBoxWanted()) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        return;
+    }
+    // Without a screen the box writes the text to standard error itself.
     if (CanShowWindows())
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
     MessageBoxes().ShowMessage(text, caption, icon);
 }
 
-void ReportProgress(const QString& fileName, int percent, int& lastShown)
+bool ProgressInPlace()
 {
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    const bool due = terminal ? percent != lastShown : lastShown < 0 || percent / 10 > lastShown / 10;
-    if (!due)
+    return isatty(STDERR_FILENO) != 0;
+}
+
+void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TProgressShown& shown)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    if (!ProgressInPlace()) {
+        if (shown.Percent >= 0 && percent / 10 <= shown.Percent / 10)
+            return;
+        shown.Percent = percent;
+        std::fprintf(stderr, "Converting %s: %d%%\n", qUtf8Printable(name), percent);
+        std::fflush(stderr);
         return;
-    lastShown = percent;
-    std::fprintf(stderr, terminal ? "\rConverting %s: %d%%" : "Converting %s: %d%%\n",
-                 qUtf8Printable(QFileInfo(fileName).fileName()), percent);
+    }
+    const qint64 seconds = elapsedMs / 1000;
+    if (percent == shown.Percent && seconds == shown.Seconds)
+        return;
+    shown = {percent, seconds};
+    std::fprintf(stderr, "\rConverting %s: %d%%  %s", qUtf8Printable(name), percent,
+                 qUtf8Printable(ElapsedText(seconds)));
     std::fflush(stderr);
 }
 
-void EndProgress(int lastShown)
+void EndProgress(TProgressShown& shown)
 {
-    if (lastShown >= 0 && isatty(STDERR_FILENO))
+    if (shown.Percent >= 0 && ProgressInPlace())
         std::fputc('\n', stderr);
+    shown = {};
 }
 
 void ReportOutput(const QString& path)

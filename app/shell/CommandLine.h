@@ -34,14 +34,28 @@ TInfoOption InfoOptionOf(const QStringList& args);
 // The text printed for --help.
 QString UsageText(const QString& programName);
 
-// What a command-line run tells the person or script that started it.
-// A message box where someone can see it; the text goes to standard error in
-// any case (without a screen the box itself writes it there).
+// What a command-line run tells the person or script that started it. The
+// text goes to standard error in any case. A message box shows it too, but
+// for a command-line run only where someone started the program from the
+// desktop: never when standard input or standard error is a terminal (a
+// command typed or a script), nor without a screen, so that no run waits on
+// a box nobody sees.
 void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon icon);
-// "Converting <file>: <percent>%" on standard error: rewritten in place on a
-// terminal, otherwise one line each ten percent.
-void ReportProgress(const QString& fileName, int percent, int& lastShown);
-// Ends the progress line on a terminal.
-void EndProgress(int lastShown);
+
+// What the progress line of standard error has shown so far.
+struct TProgressShown
+{
+    int Percent = -1;     // -1: no line yet
+    qint64 Seconds = -1;
+};
+// "Converting <file>: <percent>%  <mm:ss>" rewritten in place on a terminal
+// (when the percent or the elapsed second changes); otherwise
+// "Converting <file>: <percent>%", one line each ten percent.
+void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TProgressShown& shown);
+// Ends the progress line on a terminal and starts afresh.
+void EndProgress(TProgressShown& shown);
+// True when standard error is a terminal, where the progress line is
+// rewritten in place.
+bool ProgressInPlace();
 // The path of what was written, alone on a line of standard output.
 void ReportOutput(const QString& path);

@@ -7,9 +7,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +42,43 @@ QStringList Without(QStringList files, const QStringList& old)
     return files;
 }
 
+void WriteBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Reads the process's standard error until it holds text; everything read.
+QString WaitForError(QProcess& process, const QString& text, int timeoutMs = 60000)
+{
+    process.waitForStarted();
+    process.setReadChannel(QProcess::StandardError);
+    QString err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(text) && process.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+        process.waitForReadyRead(100);
+        err += QString::fromUtf8(process.readAllStandardError());
+    }
+    return err;
+}
+
+// Waits until a window instance listens on socket (it then holds the
+// instance lock).
+bool WaitForFile(QProcess& process, const QString& file)
+{
+    process.waitForStarted();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(file) && process.state() == QProcess::Running && waited.elapsed() < 60000)
+        QThread::msleep(50);
+    return QFileInfo::exists(file);
+}
+
+const QString NO_DISPLAY = QStringLiteral("Vexo needs a graphical display to open its window; to convert without "
+                                          "one, give an existing input file (see --help)\n");
+
 using CommandLineRunTest = ProgramTest;
 
 TEST_F(CommandLineRunTest, ConvertsAsRequestedAndEnds)
@@ -52,6 +96,7 @@ TEST_F(CommandLineRunTest, ConvertsAsRequestedAndEnds)
         {{"a.gif", "PNG"}, {"a_1.png", "a_2.png", "a_3.png"}, "", 0},
         {{"a.gif", "frames", "JPEG", "75"}, {"frames/a_1.jpg", "frames/a_2.jpg", "frames/a_3.jpg"}, "frames/", 8},
         {{"a.gif", "jpeg", "0"}, {"a_1.jpg", "a_2.jpg", "a_3.jpg"}, "", 3},
+        {{"a.gif", "jpeg", "-5"}, {"a_1.jpg", "a_2.jpg", "a_3.jpg"}, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -148,28 +193,39 @@ TEST_F(CommandLineRunTest, LogRunsFromHeaderToOverAndConfigurationKeepsTheInstal
 
 TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
 {
-    QProcess first;
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // a window without a screen
+    // A mistyped input still opens the window, and says so.
+    QProcess first;
     first.setProcessEnvironment(env);
     first.setWorkingDirectory(WorkDir());
-    first.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
-    ASSERT_TRUE(first.waitForStarted());
-    // The first instance listens once it holds the instance lock.
-    const QString socket = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/MX_Vexo_EXE");
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(socket) && first.state() == QProcess::Running && waited.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(socket)) << first.readAllStandardError().toStdString();
+    first.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {"typo.gif"});
+    ASSERT_TRUE(WaitForFile(first, env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/MX_Vexo_EXE")))
+        << first.readAllStandardError().toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.setWorkingDirectory(WorkDir());
-    second.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
+    // A plain second start ends quietly; one whose arguments asked for a
+    // conversion that cannot happen must not look like success.
+    struct Case
+    {
+        QStringList Args;
+        int ExitCode;
+        QString Err;
+    };
+    const QList<Case> cases = {
+        {{}, 0, ""},
+        {{"typo.gif", "out.mp4"}, 1, "No such file: typo.gif; Vexo already runs\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(WorkDir());
+        second.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), c.Args);
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), c.ExitCode);
+        EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()), c.Err);
+        EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
+    }
 
     // Command-line runs neither take nor check the lock.
     const TProgramRun run = Run({"a.gif", "beside.mp4"});
@@ -178,6 +234,126 @@ TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+    EXPECT_TRUE(first.readAllStandardError().contains("No such file: typo.gif; opening the window\n"));
+}
+
+TEST_F(CommandLineRunTest, StartsThatNeedTheWindowFailWithoutADisplay)
+{
+    ASSERT_TRUE(QDir(WorkDir()).mkdir(QStringLiteral("folder")));
+    struct Case
+    {
+        QStringList Args;
+        QString Why;  // the line before the display text
+    };
+    const QList<Case> cases = {
+        {{}, ""},
+        {{"typo.gif", "out.mp4"}, "No such file: typo.gif\n"},
+        {{"--foo"}, "Unknown option: --foo\n"},
+        {{"folder", "out.mp4"}, "Not a file: folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TProgramRun run = Run(c.Args);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 1);  // an abort would be -1
+        EXPECT_EQ(run.Err, c.Why + NO_DISPLAY);
+        EXPECT_EQ(WorkFiles(), QStringList({"a.gif"}));
+    }
+}
+
+TEST_F(CommandLineRunTest, WithoutRuntimeFolderTheLockGoesToAPrivateOneQuietly)
+{
+    QProcessEnvironment env = Environment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), RootDir() + QStringLiteral("tmp"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_TRUE(QDir().mkpath(RootDir() + QStringLiteral("tmp")));
+    const QString folder = RootDir() + QStringLiteral("tmp/vexo-%1").arg(geteuid());
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(WorkDir());
+    first.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
+    ASSERT_TRUE(WaitForFile(first, folder + QStringLiteral("/MX_Vexo_EXE")))
+        << first.readAllStandardError().toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther),
+              QFile::Permissions());
+
+    QProcess second;  // finds the first through the same folder
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(WorkDir());
+    second.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+    EXPECT_EQ(second.readAllStandardError(), QByteArray());
+    EXPECT_FALSE(first.readAllStandardError().contains("XDG_RUNTIME_DIR"));
+}
+
+TEST_F(CommandLineRunTest, StopSignalCancelsLikeTheUserAndEndsWithItsStatus)
+{
+    WriteLongGif(WorkDir() + "long.gif");
+    struct Case
+    {
+        int Signal;
+        int ExitCode;
+    };
+    const Case cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Signal);
+        WriteBytes(WorkDir() + "long.mp4", "an earlier output");
+        QFile::remove(AppDataDir() + "ConfigSet.cvset");
+        const QStringList before = WorkFiles();
+        QProcess process;
+        // A test runner started in the background may pass SIGINT on ignored.
+        process.setChildProcessModifier([] {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+        });
+        Start(process, {"long.gif", "long.mp4"});
+        const QString err = WaitForError(process, "Converting long.gif: ");
+        ASSERT_TRUE(err.contains("Converting long.gif: ")) << err.toStdString();
+        ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), c.Signal), 0);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.ExitCode);
+        EXPECT_EQ(WorkFiles(), before);  // no partial output, no temporary file
+        EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
+        EXPECT_TRUE(QFileInfo::exists(AppDataDir() + "ConfigSet.cvset"));  // saved on the way out
+    }
+}
+
+TEST_F(CommandLineRunTest, ProgressOnATerminalIsOneLineRewrittenInPlace)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess process;
+    process.setChildProcessModifier([slave] { dup2(slave, STDERR_FILENO); });
+    Start(process, {"a.gif", "b.mp4"});
+    // Read while the program writes: a full terminal buffer would stop it.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    QByteArray terminal;
+    char buffer[4096];
+    QElapsedTimer waited;
+    waited.start();
+    bool finished = false;
+    while (!finished && waited.elapsed() < 60000) {
+        finished = process.waitForFinished(50);
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            terminal.append(buffer, got);
+    }
+    close(slave);
+    close(master);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(process.exitCode(), 0);
+    // The terminal turns the final "\n" into "\r\n".
+    EXPECT_TRUE(terminal.startsWith("\rConverting a.gif: ")) << terminal.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(terminal).contains(QRegularExpression("\rConverting a\\.gif: 100%  \\d\\d:\\d\\d\r\n$")))
+        << terminal.toStdString();
+    EXPECT_EQ(terminal.count('\n'), 1);
 }
 
 TEST_F(CommandLineRunTest, InformationOptionsAnswerAndEnd)

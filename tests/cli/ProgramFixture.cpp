@@ -85,7 +85,7 @@ QStringList ProgramTest::LogTexts() const
 QStringList ProgramTest::WorkFiles() const
 {
     QStringList files;
-    QDirIterator it(WorkDir(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(WorkDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(WorkDir()).relativeFilePath(it.next());
     files.sort();
@@ -105,6 +105,22 @@ void ProgramTest::WriteGif(const QString& fileName) const
             for (int x = 4 + frame * 6; x < 14 + frame * 6; ++x)
                 pixels[static_cast<size_t>(y * width + x)] = static_cast<std::uint8_t>(1 + frame % 2);
         writer.AddFrame({.rect = QRect(0, 0, width, height), .delay = 10, .pixels = pixels});
+    }
+    ASSERT_TRUE(writer.Save(fileName));
+}
+
+void ProgramTest::WriteLongGif(const QString& fileName) const
+{
+    constexpr int width = 320;
+    constexpr int height = 240;
+    constexpr int fiveMinutes = 30000;  // hundredths of a second
+    TGifWriter writer(width, height);
+    writer.SetGlobalPalette({0x000000, 0xffffff, 0xff0000, 0x00ff00});
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::uint8_t> pixels(width * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i * 7 + i / width + static_cast<size_t>(frame)) % 4);
+        writer.AddFrame({.rect = QRect(0, 0, width, height), .delay = fiveMinutes, .pixels = pixels});
     }
     ASSERT_TRUE(writer.Save(fileName));
 }

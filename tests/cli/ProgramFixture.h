@@ -22,6 +22,8 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // The private folder holding all the others, ending with "/".
+    QString RootDir() const { return FRoot.path() + QStringLiteral("/"); }
     // The folder the program runs in; relative arguments start here.
     QString WorkDir() const { return FRoot.path() + QStringLiteral("/work/"); }
     QString AppDataDir() const;
@@ -38,10 +40,14 @@ protected:
 
     // The texts of the program log's lines, without their time stamps.
     QStringList LogTexts() const;
-    // Files below WorkDir(), as relative paths, sorted.
+    // Files below WorkDir(), hidden ones too, as relative paths, sorted.
     QStringList WorkFiles() const;
     // A three-frame 32 x 24 GIF.
     void WriteGif(const QString& fileName) const;
+    // A small GIF whose video runs for minutes: two 320 x 240 frames shown
+    // five minutes each, so that a run is still converting when a test
+    // interrupts it.
+    void WriteLongGif(const QString& fileName) const;
 
 private:
     QTemporaryDir FRoot;

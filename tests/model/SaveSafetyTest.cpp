@@ -4,6 +4,8 @@
 #include "CvConfig.h"
 #include "ModelFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -29,6 +31,16 @@ protected:
         ASSERT_TRUE(saver.waitForFinished(60000));
     }
 
+    // The saver's error text; its exit status must say it failed.
+    QString FailedSaveText(const char* mode) const
+    {
+        QProcess saver;
+        RunSaver(saver, mode);
+        const QString errors = QString::fromLocal8Bit(saver.readAllStandardError());
+        EXPECT_EQ(saver.exitCode(), 2) << qPrintable(errors);
+        return errors;
+    }
+
     void ExpectPreviousFile() const
     {
         EXPECT_EQ(ReadFile(FFile), FPrevious);
@@ -51,14 +63,29 @@ TEST_F(SaveSafetyTest, KilledWhileWritingKeepsThePreviousFile)
     ExpectPreviousFile();
 }
 
-TEST_F(SaveSafetyTest, FailedWriteKeepsThePreviousFileAndNamesIt)
+TEST_F(SaveSafetyTest, FailedSaveKeepsThePreviousFileAndNamesFileAndCause)
 {
-    QProcess saver;
-    RunSaver(saver, "fail");
-    const QString errors = QString::fromLocal8Bit(saver.readAllStandardError());
-    EXPECT_EQ(saver.exitCode(), 2) << qPrintable(errors);
-    EXPECT_TRUE(errors.contains(FFile)) << qPrintable(errors);
-    ExpectPreviousFile();
+    const QString folder = QFileInfo(FFile).absolutePath();
+    struct Case
+    {
+        const char* Mode;
+        bool ReadOnlyFolder;
+        QString Cause;
+    };
+    const Case cases[] = {
+        {"fail", false, QStringLiteral("File too large")},  // the write stops short at the size limit
+        {"plain", true, QStringLiteral("Permission denied")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        if (c.ReadOnlyFolder)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const QString errors = FailedSaveText(c.Mode);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(errors.contains(FFile)) << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(c.Cause)) << qPrintable(errors);
+        ExpectPreviousFile();
+    }
 }
 
 } // namespace

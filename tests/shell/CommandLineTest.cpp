@@ -3,7 +3,11 @@
 #include "ShellFixture.h"
 #include "LaunchChecks.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,8 @@ TEST_F(CommandLineTest, ParsesTheArgumentTable)
         {{in, "/frames", "Jpeg"}, true, "/frames", "Jpeg", 90},
         {{in, "jpeg", "0"}, true, "", "jpeg", 90},
         {{in, "BITMAP", "x"}, true, "", "BITMAP", 90},
+        {{in, "JPEG", "-5"}, true, "", "JPEG", 90},  // negative: as if not given
+        {{in, "/frames", "JPEG", "-1"}, true, "/frames", "JPEG", 90},
         {{in, "bitmap", "50"}, true, "", "bitmap", 50},
         {{in, "png", "50", "60"}, true, "", "png", 60},  // the fourth wins
         {{in, "/out", "GIF"}, true, "/out", "", 0},       // not an image-format word
@@ -126,6 +132,40 @@ TEST_F(CommandLineTest, HeadlessPlatformOnlyForACommandLineWithoutDisplay)
         ChooseHeadlessPlatform(c.CmdLine ? commandLine : TCmdLineRequest());
         EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.Expected)) << c.Display << c.Wayland << c.Platform;
     }
+}
+
+TEST_F(CommandLineTest, WithoutRuntimeFolderAPrivateOneOfOurOwn)
+{
+    const TEnvGuard runtime("XDG_RUNTIME_DIR");
+    const QString temp = DataHome() + QStringLiteral("tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString ours = temp + QStringLiteral("/vexo-%1").arg(geteuid());
+
+    qputenv("XDG_RUNTIME_DIR", "/run/user/elsewhere");
+    EXPECT_TRUE(UsePrivateRuntimeFolder(temp).isEmpty());  // a set variable stays
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/run/user/elsewhere"));
+
+    // Made private; a copy left open to others is closed again.
+    for (const bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen);
+        if (leftOpen)
+            QFile::setPermissions(ours, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                            | QFile::ExeOther);
+        qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(UsePrivateRuntimeFolder(temp), ours);
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(ours));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(ours).permissions() & others, QFile::Permissions());
+    }
+
+    // A link planted under our name is never followed.
+    ASSERT_TRUE(QDir(ours).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(DataHome() + QStringLiteral("planted")));
+    ASSERT_TRUE(QFile::link(DataHome() + QStringLiteral("planted"), ours));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(UsePrivateRuntimeFolder(temp).isEmpty());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
 }
 
 } // namespace

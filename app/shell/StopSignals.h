@@ -1,0 +1,39 @@
+#pragma once
+// SIGINT and SIGTERM as a Qt signal on the main thread, while an object of
+// this class lives. The handler only writes the signal's number into a pipe
+// (all it may safely do); a socket notifier reads it in the event loop. The
+// first such signal also puts the default action back, so a second one ends
+// the process at once, as users expect of a second Ctrl+C.
+#include <QObject>
+
+#include <csignal>
+#include <memory>
+
+class QSocketNotifier;
+
+class TStopSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TStopSignals(QObject* parent = nullptr);
+    ~TStopSignals() override;
+
+    // False when the pipe or the handlers could not be set up; the signals
+    // then keep their default action.
+    bool Active() const { return FNotifier != nullptr; }
+
+    // The exit status of a process that stops because of signalNumber.
+    static int ExitStatusFor(int signalNumber) { return 128 + signalNumber; }
+
+signals:
+    void Received(int signalNumber);
+
+private:
+    void ReadPipe();
+
+    int FPipe[2] = {-1, -1};
+    struct sigaction FPreviousInt = {};
+    struct sigaction FPreviousTerm = {};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
