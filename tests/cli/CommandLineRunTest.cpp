@@ -3,6 +3,8 @@
 // interactive instance and the information options.
 #include "ProgramFixture.h"
 
+#include "GifWriter.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -128,6 +130,10 @@ TEST_F(CommandLineRunTest, VideoOutputTakesTheFormatOfItsExtension)
 TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
 {
     ASSERT_TRUE(QFile(WorkDir() + "notes.txt").open(QIODevice::WriteOnly));
+    // A GIF named like a video, given as its own output.
+    ASSERT_TRUE(QDir(WorkDir()).mkdir("same"));
+    ASSERT_TRUE(QFile::copy(WorkDir() + "a.gif", WorkDir() + "same/s.mp4"));
+    const QByteArray gif = ReadBytes(WorkDir() + "a.gif");
     struct Case
     {
         QStringList Args;
@@ -137,16 +143,41 @@ TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
         {{"a.gif", "b.xyz"}, "Unsupported output file type:\nb.xyz"},
         {{"notes.txt"}, "Invalid file type:\n" + WorkDir() + "notes.txt"},
         {{"notes.txt", "out.mp4"}, "Invalid file type:\n" + WorkDir() + "notes.txt"},
+        {{"same/s.mp4", "same/s.mp4"}, "The output file \"" + WorkDir() + "same/s.mp4\" is the input file"},
+        {{"same/s.mp4", "same/../same/s.mp4"}, "is the input file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
         const QStringList before = WorkFiles();
         const TProgramRun run = Run(c.Args);
         ASSERT_TRUE(run.Finished);
-        EXPECT_NE(run.ExitCode, 0);
+        EXPECT_EQ(run.ExitCode, 1);
         EXPECT_TRUE(run.Err.contains(c.Error)) << run.Err.toStdString();
         EXPECT_EQ(WorkFiles(), before);
         EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
+    }
+    EXPECT_EQ(ReadBytes(WorkDir() + "same/s.mp4"), gif);
+}
+
+TEST_F(CommandLineRunTest, FailedRunLeavesAnEarlierOutputAsItWas)
+{
+    // Frame 3's pixel data is broken: found only while converting.
+    TGifWriter writer(32, 24);
+    writer.SetGlobalPalette({0x000000, 0xffffff});
+    for (int frame = 0; frame < 5; ++frame)
+        writer.AddFrame({.rect = QRect(0, 0, 32, 24), .delay = 10, .pixels = std::vector<std::uint8_t>(32 * 24, 1),
+                         .codes = frame == 3 ? QByteArray("\x00\xff\x03", 3) : QByteArray()});
+    ASSERT_TRUE(writer.Save(WorkDir() + "damaged.gif"));
+    for (const char* output : {"damaged.mp4", "damaged.avi"}) {
+        SCOPED_TRACE(output);
+        WriteBytes(WorkDir() + output, "an earlier output");
+        const QStringList before = WorkFiles();
+        const TProgramRun run = Run({"damaged.gif", output});
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains("damaged.gif")) << run.Err.toStdString();
+        EXPECT_EQ(WorkFiles(), before);
+        EXPECT_EQ(ReadBytes(WorkDir() + output), QByteArray("an earlier output"));
     }
 }
 
@@ -320,6 +351,7 @@ TEST_F(CommandLineRunTest, StopSignalCancelsLikeTheUserAndEndsWithItsStatus)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.ExitCode);
         EXPECT_EQ(WorkFiles(), before);  // no partial output, no temporary file
+        EXPECT_EQ(ReadBytes(WorkDir() + "long.mp4"), QByteArray("an earlier output"));
         EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
         EXPECT_TRUE(QFileInfo::exists(AppDataDir() + "ConfigSet.cvset"));  // saved on the way out
     }
