@@ -137,7 +137,7 @@ void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon 
     // Without a screen the box writes the text to standard error itself.
     if (CanShowWindows())
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
-    MessageBoxes().ShowMessage(text, caption, icon);
+    Prompts().ShowMessage(text, caption, icon);
 }
 
 bool ProgressInPlace()

@@ -3,7 +3,7 @@
 // format>] [<image format> | <quality>] [<quality>]. A first argument that
 // names no existing file means no request at all: the program starts normally.
 #include "GPImage.h"
-#include "MessageBox.h"
+#include "Prompts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "MessageBox.h"
+#include "Prompts.h"
 #include "XmlDoc.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ bool TLanguage::Load(const QString& name)
         return false;
     FDoc = std::make_unique<QDomDocument>();
     if (!file.open(QIODevice::ReadOnly) || !ParseXmlDocument(file.readAll(), *FDoc)) {
-        MessageBoxes().ShowMessage(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
+        Prompts().ShowMessage(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
                                    TMsgIcon::Error);
         FFailed = true;
         return false;

@@ -10,10 +10,13 @@ TUIApp::TUIApp(const QString& skinDir) : FSkinDir(skinDir)
 
 void TUIApp::LoadAboutPicture(QLabel* picture) const
 {
-    const QString fileName = FSkinDir + QStringLiteral("video.jpg");
-    if (!picture || !QFileInfo::exists(fileName))
-        return;
-    const QPixmap pixmap(fileName);
-    if (!pixmap.isNull())
+    const QPixmap pixmap = AboutPicture(FSkinDir);
+    if (picture && !pixmap.isNull())
         picture->setPixmap(pixmap);
+}
+
+QPixmap TUIApp::AboutPicture(const QString& skinDir)
+{
+    const QString fileName = skinDir + QStringLiteral("video.jpg");
+    return QFileInfo::exists(fileName) ? QPixmap(fileName) : QPixmap();
 }

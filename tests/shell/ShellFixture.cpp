@@ -11,14 +11,14 @@ void ShellTest::SetUp()
     QDir().mkpath(ExeDir() + QStringLiteral("Languages"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VEXO_SOURCE_DIR "/resources/Languages/English.xml"),
                             ExeDir() + QStringLiteral("Languages/English.xml")));
-    auto boxes = std::make_unique<TRecordingMessageBoxes>();
-    FBoxes = boxes.get();
-    SetMessageBoxes(std::move(boxes));
+    auto prompts = std::make_unique<TFakePrompts>();
+    FPrompts = prompts.get();
+    SetPrompts(std::move(prompts));
 }
 
 void ShellTest::TearDown()
 {
-    SetMessageBoxes(nullptr);
+    SetPrompts(nullptr);
 }
 
 QStringList ShellTest::LogTexts(const QString& fileName)

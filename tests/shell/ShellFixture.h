@@ -1,27 +1,12 @@
 #pragma once
 // A private data folder (XDG_DATA_HOME) and program folder per test, and
-// message boxes that only record what they were asked to show.
-#include "MessageBox.h"
+// prompts that only record what they were asked to show.
+#include "FakePrompts.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
-
-class TRecordingMessageBoxes : public IMessageBoxes
-{
-public:
-    void ShowMessage(const QString& text, const QString& caption, TMsgIcon) override
-    {
-        Shown << caption + QStringLiteral(": ") + text;
-    }
-    bool AskYesNo(const QString& text, const QString& caption) override
-    {
-        Shown << caption + QStringLiteral("? ") + text;
-        return false;
-    }
-    QStringList Shown;
-};
 
 class ShellTest : public ::testing::Test
 {
@@ -32,7 +17,8 @@ protected:
     QString DataHome() const { return FDataHome.path() + QStringLiteral("/"); }
     // The program folder of the test, with Languages/English.xml as shipped.
     QString ExeDir() const { return FExeDir.path() + QStringLiteral("/"); }
-    QStringList Shown() const { return FBoxes->Shown; }
+    QStringList Shown() const { return FPrompts->Shown; }
+    TFakePrompts& FakePrompts() { return *FPrompts; }
 
     // The texts of the log's lines, without their time stamps.
     static QStringList LogTexts(const QString& fileName);
@@ -41,5 +27,5 @@ protected:
 private:
     QTemporaryDir FDataHome;
     QTemporaryDir FExeDir;
-    TRecordingMessageBoxes* FBoxes = nullptr;
+    TFakePrompts* FPrompts = nullptr;
 };

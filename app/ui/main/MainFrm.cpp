@@ -7,7 +7,7 @@
 #include "CvProj.h"
 #include "EngineMessage.h"
 #include "InstallTrack.h"
-#include "MessageBox.h"
+#include "Prompts.h"
 #include "ProductSettings.h"
 
 #include <QCoreApplication>
@@ -186,7 +186,7 @@ void TMainForm::ConvertError(const QString& text, int index)
         return;
     }
     if (text != USER_CANCEL)
-        MessageBoxes().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
+        Prompts().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
                                    TMsgIcon::Error);
 }
 

@@ -1,0 +1,40 @@
+#include "ScreenshotWindows.h"
+
+#include "AboutFrm.h"
+#include "BaseUIFrm.h"
+#include "OverwriteFrm.h"
+
+namespace {
+
+std::unique_ptr<QWidget> EmptyDialog()
+{
+    auto form = std::make_unique<TBaseUIForm>();
+    form->setWindowTitle(QStringLiteral("Dialog"));
+    form->FormCreate();
+    return form;
+}
+
+std::unique_ptr<QWidget> OverwriteQuestion(const QString& fileName)
+{
+    auto form = std::make_unique<TOverwriteForm>();
+    form->SetFileName(fileName);
+    return form;
+}
+
+} // namespace
+
+const std::vector<TScreenshotWindow>& ScreenshotWindows()
+{
+    static const std::vector<TScreenshotWindow> windows = {
+        {"base-dialog", EmptyDialog},
+        {"about", [] { return std::make_unique<TAboutForm>(); }},
+        {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
+        {"overwrite-long",
+         [] {
+             return OverwriteQuestion(QStringLiteral("/home/user/Videos/a rather long folder name/with/many/levels/"
+                                                     "of/sub/folders/that/keep/going/and/going/until/it/wraps/"
+                                                     "several/lines/holiday 2026 %s %d final.mp4"));
+         }},
+    };
+    return windows;
+}
