@@ -4,6 +4,7 @@
 #include "OverwriteFrm.h"
 #include "ShellFixture.h"
 #include "TqamButton.h"
+#include "TqamImage.h"
 #include "UrlLabel.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ TEST(OverwriteFormTest, TheNameIsShownLiterallyAndALongOneGrowsTheDialog)
     EXPECT_EQ(fiveLines.height(), designHeight + 3 * line);
     EXPECT_EQ(fiveLines.lblPrompt->height(), 5 * line);
     EXPECT_EQ(fiveLines.lblPrompt->text().count(QLatin1Char('\n')), 4);
-    EXPECT_EQ(ShownPrompt(fiveLines).remove(QLatin1Char(' ')), text().remove(QLatin1Char(' ')));
+    EXPECT_EQ(ShownPrompt(fiveLines), text());
     // The buttons moved down with the bottom edge.
     EXPECT_EQ(fiveLines.btnCancel->geometry().bottom(), fiveLines.height() - 1 - 21);
     EXPECT_GE(fiveLines.btnCancel->y(), fiveLines.lblPrompt->geometry().bottom());

@@ -144,8 +144,9 @@ TEST(SkinNameTest, NamesSplitIntoComponentAndStateWithStateWordsInAnyCase)
     for (const auto& w : words) {
         TqamButton::TState state = TqamButton::bsUp;
         EXPECT_EQ(SkinStateFromWord(QLatin1String(w.Word), &state), w.Known) << w.Word;
-        if (w.Known)
+        if (w.Known) {
             EXPECT_EQ(state, w.State) << w.Word;
+        }
     }
 }
 
@@ -196,10 +197,10 @@ TEST_F(FrameSkinTest, SkinFilesReachTheirComponentsAndEverythingElseIsIgnored)
     form.FormCreate();
 
     EXPECT_EQ(Colour(form.btnOkMe->Bitmap(TqamButton::bsUp)), QColor(Qt::red));
-    EXPECT_EQ(Colour(form.btnOkMe->Bitmap(TqamButton::bsHot)).blue(), 255);
+    EXPECT_GT(Colour(form.btnOkMe->Bitmap(TqamButton::bsHot)).blue(), 240);  // a JPEG
     EXPECT_NE(Colour(form.btnOkMe->Bitmap(TqamButton::bsDown)), QColor(Qt::magenta));
     EXPECT_EQ(Colour(form.btnCancelMe->Bitmap(TqamButton::bsUp)), QColor(Qt::red));
-    EXPECT_EQ(Colour(form.btnCancelMe->Bitmap(TqamButton::bsHot)).blue(), 255);
+    EXPECT_GT(Colour(form.btnCancelMe->Bitmap(TqamButton::bsHot)).blue(), 240);
     EXPECT_EQ(Colour(form.imgTop->Picture()), QColor(Qt::darkCyan));
     EXPECT_EQ(form.imgLeft->Picture().toImage(), designLeft.toImage());  // the damaged file was skipped
     EXPECT_EQ(Colour(form.btnCloseMe->Bitmap(TqamButton::bsUp)), QColor(Qt::green));

@@ -116,13 +116,7 @@ void TOverwriteForm::SetFileName(const QString& fileName)
     if (count > 2)
         SetClientSize(width(), height() + (count - 2) * FLineHeight);
     lblPrompt->resize(PromptWidth, std::max(count, 1) * FLineHeight);
-    QStringList shown;
-    for (QString line : lines) {
-        while (line.endsWith(QLatin1Char(' ')))  // the space a line broke at
-            line.chop(1);
-        shown << line;
-    }
-    lblPrompt->setText(shown.join(QLatin1Char('\n')));
+    lblPrompt->setText(lines.join(QLatin1Char('\n')));
 }
 
 TOverwritePromptProc MakeOverwritePrompt()
