@@ -3,6 +3,7 @@
 #include "BaseUIFrm.h"
 #include "ColorEditStub.h"
 #include "CvApp.h"
+#include "DesignSkin.h"
 #include "Language.h"
 #include "ShellFixture.h"
 #include "TqamButton.h"
@@ -191,7 +192,8 @@ TEST_F(FrameSkinTest, SkinFilesReachTheirComponentsAndEverythingElseIsIgnored)
     Picture(QStringLiteral("TMainForm.btnCloseMe.normal.bmp"), Qt::green, QSize(17, 17));
     Picture(QStringLiteral("TMainForm.btnMax.normal.bmp"), Qt::yellow, QSize(17, 17));  // hidden: not skinned
     WriteFile(FApp->SkinDir() + QStringLiteral("TBaseUIForm.imgLeft.bmp"), QByteArray("BM not a picture"));
-    const QPixmap designLeft(QStringLiteral(":/skin/TBaseUIForm.imgLeft.bmp"));
+    const QPixmap designLeft(DesignSkinDir() + QStringLiteral("TBaseUIForm.imgLeft.bmp"));
+    ASSERT_FALSE(designLeft.isNull());
 
     TBaseUIForm form;
     form.FormCreate();

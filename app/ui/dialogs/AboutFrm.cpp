@@ -1,6 +1,7 @@
 #include "AboutFrm.h"
 
 #include "CvApp.h"
+#include "DesignSkin.h"
 #include "ProductSettings.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
@@ -58,7 +59,7 @@ void TAboutForm::BuildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->SetStretch(true);
     Image1->setGeometry((width() - 387) / 2, 45, 387, 85);
-    Image1->LoadPicture(QStringLiteral(":/skin/video.jpg"));
+    Image1->LoadPicture(DesignSkinDir() + QStringLiteral("video.jpg"));
 
     lblVersion = new QLabel(QStringLiteral("Ver %1").arg(ProgramVersion()), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "BaseFrm.h"
 #include "CvTask.h"
+#include "DesignSkin.h"
 #include "OfferedFormats.h"
 #include "Qamfunction.h"
 #include "SystemInfo.h"
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-const QString DesignSkinDir = QStringLiteral(":/skin/");
 
 bool IsSkinPicture(const QString& fileName)
 {
@@ -136,7 +135,7 @@ bool SkinStateFromWord(const QString& word, TqamButton::TState* state)
 
 QStringList SkinFiles(const QString& skinDir, const QString& prefix)
 {
-    return FolderSkinFiles(DesignSkinDir, prefix) + FolderSkinFiles(skinDir, prefix);
+    return FolderSkinFiles(DesignSkinDir(), prefix) + FolderSkinFiles(skinDir, prefix);
 }
 
 void LoadFormSkin(TBaseForm* form, QString prefix)
@@ -166,7 +165,7 @@ void SetButtonSkin(TqamButton* button, const QString& prefix, const QString& ski
         {".down.bmp", TqamButton::bsDown},
         {".disabled.bmp", TqamButton::bsDisabled},
     };
-    for (const QString& dir : {DesignSkinDir, skinDir}) {
+    for (const QString& dir : {DesignSkinDir(), skinDir}) {
         for (const auto& [suffix, state] : states) {
             const QString file = dir + prefix + QLatin1String(suffix);
             if (QFileInfo::exists(file) && !button->LoadBitmap(state, file))
