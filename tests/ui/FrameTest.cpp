@@ -10,7 +10,9 @@
 #include "TqamImage.h"
 #include "UIUtils.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -95,6 +97,72 @@ TEST(ResizeHitTestTest, TheEdgeGripsOfAFormLieWhereTheHitTestSaysAndMaximisingRe
     EXPECT_EQ(form.childAt(QPoint(0, 0)), nullptr);
     form.RestoreFromMaximized();
     EXPECT_EQ(form.size(), QSize(880, 480));
+}
+
+// Sends a mouse event to the control under a point of the form (a pressed
+// control keeps the mouse; here the point stays on it).
+void SendMouse(QWidget& form, QEvent::Type type, QPoint local, QPoint globalDelta, Qt::MouseButtons buttons)
+{
+    QWidget* target = form.childAt(local) ? form.childAt(local) : &form;
+    const QPoint at = target->mapFrom(&form, local);
+    const QPoint global = form.mapToGlobal(local) + globalDelta;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Without a window manager (the offscreen platform offers no system move or
+// resize) the window follows the mouse itself.
+TEST(ResizeHitTestTest, WithoutASystemResizeTheEdgesFollowTheMouseDownToTheMinimum)
+{
+    const struct
+    {
+        QPoint Grip;
+        QPoint Delta;
+        int Moves[4];  // of the start geometry's left, top, right and bottom edges
+    } cases[] = {
+        {{595, 240}, {-100, 40}, {0, 0, -100, 0}},
+        {{2, 2}, {50, 30}, {50, 30, 0, 0}},
+        {{300, 396}, {0, -1000}, {0, 0, 0, 300 - 400}},
+        {{598, 398}, {20, 10}, {0, 0, 20, 10}},
+    };
+    for (const auto& c : cases) {
+        TResizableForm form;
+        form.setMinimumSize(400, 300);
+        form.setGeometry(50, 50, 600, 400);  // inside the offscreen platform's 800 x 600 screen
+        form.show();
+        ASSERT_NE(form.HitTest(c.Grip), htClient);
+        const QRect start = form.geometry();
+        SendMouse(form, QEvent::MouseButtonPress, c.Grip, {}, Qt::LeftButton);
+        SendMouse(form, QEvent::MouseMove, c.Grip, c.Delta, Qt::LeftButton);
+        SendMouse(form, QEvent::MouseButtonRelease, c.Grip, c.Delta, Qt::NoButton);
+        EXPECT_EQ(form.geometry(), start.adjusted(c.Moves[0], c.Moves[1], c.Moves[2], c.Moves[3]))
+            << c.Grip.x() << "," << c.Grip.y();
+    }
+}
+
+TEST(BaseUIFormTest, TheCaptionStripDragsTheWindowAndADoubleClickMaximisesWhereMaxIsShown)
+{
+    TBaseUIForm form;
+    form.FormCreate();
+    form.move(200, 150);
+    form.show();
+    SendMouse(form, QEvent::MouseButtonPress, {200, 10}, {}, Qt::LeftButton);
+    SendMouse(form, QEvent::MouseMove, {200, 10}, {}, Qt::LeftButton);
+    SendMouse(form, QEvent::MouseMove, {200, 10}, {40, 25}, Qt::LeftButton);
+    SendMouse(form, QEvent::MouseButtonRelease, {240, 35}, {}, Qt::NoButton);
+    EXPECT_EQ(form.pos(), QPoint(240, 175));
+    SendMouse(form, QEvent::MouseMove, {240, 35}, {30, 30}, Qt::NoButton);
+    EXPECT_EQ(form.pos(), QPoint(240, 175));
+
+    const QRect normal = form.geometry();
+    SendMouse(form, QEvent::MouseButtonDblClick, {200, 10}, {}, Qt::LeftButton);
+    EXPECT_EQ(form.geometry(), normal);  // no maximise button, no maximising
+    form.btnMax->show();
+    SendMouse(form, QEvent::MouseButtonDblClick, {200, 10}, {}, Qt::LeftButton);
+    EXPECT_EQ(form.geometry(), form.GetWorkArea());
+    SendMouse(form, QEvent::MouseButtonDblClick, {41, 8}, {}, Qt::LeftButton);  // on the caption
+    EXPECT_EQ(form.geometry(), normal);
 }
 
 TEST(WorkAreaTest, AHiddenTaskbarKeepsOnePixelFreeOnItsSide)

@@ -27,6 +27,12 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
 {
     static const std::vector<TScreenshotWindow> windows = {
         {"base-dialog", EmptyDialog},
+        {"base-dialog-minimum",
+         [] {
+             auto form = EmptyDialog();
+             form->resize(form->minimumSize());
+             return form;
+         }},
         {"about", [] { return std::make_unique<TAboutForm>(); }},
         {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
         {"overwrite-long",

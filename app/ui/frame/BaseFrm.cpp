@@ -127,7 +127,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
-            FForm->StartEdgeResize(HitTestEdges(FHit));
+            FForm->StartEdgeResize(HitTestEdges(FHit), event->globalPosition().toPoint());
     }
     void mouseMoveEvent(QMouseEvent* event) override { FForm->TrackManualDrag(event->globalPosition().toPoint()); }
     void mouseReleaseEvent(QMouseEvent*) override { FForm->EndManualDrag(); }
@@ -259,23 +259,32 @@ void TBaseForm::resizeEvent(QResizeEvent* event)
 
 void TBaseForm::StartCaptionDrag()
 {
-    if (QWindow* window = windowHandle(); window && window->startSystemMove())
-        return;
-    FDragEdges = {};
-    FDragging = true;
-    FDragStartPos = QCursor::pos();
-    FDragStartGeometry = geometry();
+    StartCaptionDrag(QCursor::pos());
 }
 
-void TBaseForm::StartEdgeResize(Qt::Edges edges)
+void TBaseForm::StartCaptionDrag(QPoint globalStart)
+{
+    if (QWindow* window = windowHandle(); window && window->startSystemMove())
+        return;
+    StartManualDrag({}, globalStart);
+}
+
+void TBaseForm::StartEdgeResize(Qt::Edges edges, QPoint globalStart)
 {
     if (!edges)
         return;
     if (QWindow* window = windowHandle(); window && window->startSystemResize(edges))
         return;
+    StartManualDrag(edges, globalStart);
+}
+
+// Without a window manager that moves windows for us, the window follows the
+// mouse itself until the button is released.
+void TBaseForm::StartManualDrag(Qt::Edges edges, QPoint globalStart)
+{
     FDragEdges = edges;
     FDragging = true;
-    FDragStartPos = QCursor::pos();
+    FDragStartPos = globalStart;
     FDragStartGeometry = geometry();
 }
 

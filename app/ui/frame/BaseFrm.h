@@ -90,10 +90,12 @@ public:
     int HitTest(QPoint clientPoint);
 
     // Moves the window with the mouse from now until the button is released
-    // (the window system's move where it offers one).
+    // (the window system's move where it offers one). globalStart: where the
+    // mouse is; the cursor position by default.
     void StartCaptionDrag();
+    void StartCaptionDrag(QPoint globalStart);
     // Resizes the window by the given edges with the mouse, likewise.
-    void StartEdgeResize(Qt::Edges edges);
+    void StartEdgeResize(Qt::Edges edges, QPoint globalStart);
 
     // Maximised within the work area, and back.
     void MaximizeToWorkArea();
@@ -110,6 +112,7 @@ private:
     class TEdgeGrip;
     void CreateEdgeGrips();
     void PlaceEdgeGrips();
+    void StartManualDrag(Qt::Edges edges, QPoint globalStart);
     void TrackManualDrag(QPoint globalPos);
     void EndManualDrag();
 

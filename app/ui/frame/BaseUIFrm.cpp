@@ -226,8 +226,9 @@ bool TBaseUIForm::eventFilter(QObject* watched, QEvent* event)
         ToggleMaximized();
         return true;
     }
-    if (mouse->buttons() & Qt::LeftButton) {
-        StartCaptionDrag();
+    // A maximised dialog stays where it is.
+    if ((mouse->buttons() & Qt::LeftButton) && !IsMaximizedToWorkArea()) {
+        StartCaptionDrag(mouse->globalPosition().toPoint());
         return true;
     }
     return false;
