@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "Prompts.h"
+#include "CommandLine.h"
 #include "XmlDoc.h"
 
 #include <QFile>
@@ -26,8 +26,10 @@ bool TLanguage::Load(const QString& name)
         return false;
     FDoc = std::make_unique<QDomDocument>();
     if (!file.open(QIODevice::ReadOnly) || !ParseXmlDocument(file.readAll(), *FDoc)) {
-        Prompts().ShowMessage(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
-                                   TMsgIcon::Error);
+        // Through the command line's rule: a run started from a terminal
+        // must not wait on a box.
+        ShowMessageAndReport(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
+                             TMsgIcon::Error);
         FFailed = true;
         return false;
     }
