@@ -14,12 +14,16 @@ constexpr int FLAT_RADIUS = 3;
 constexpr int FLAT_PADDING = 12;
 constexpr int FLAT_HEIGHT = 23;
 
-// Mean lightness (0..255) of the band the caption sits on.
+// Mean lightness (0..255) of the middle of the picture, where the caption
+// sits (a picture's rim and the background around its body do not count).
 int MeanLightness(const QImage& image)
 {
     if (image.isNull())
         return 255;
-    const QImage small = image.scaled(8, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QRect middle(image.width() / 4, image.height() * 3 / 10, std::max(1, image.width() / 2),
+                       std::max(1, image.height() * 2 / 5));
+    const QImage small = image.copy(middle)
+                             .scaled(8, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32);
     long long sum = 0;
     long long weight = 0;

@@ -224,6 +224,40 @@ TEST(TqamButtonTest, KeyboardFocusShowsAMarkAndAMouseClickDoesNot)
     EXPECT_NE(button->grab().toImage(), plain);
 }
 
+TEST(TqamButtonTest, CaptionContrastsWithTheBodyUnderIt)
+{
+    // A light body inside a wide dark surround, as a run button on the frame.
+    QImage light(120, 50, QImage::Format_RGB32);
+    light.fill(QColor(60, 40, 10));
+    QPainter painter(&light);
+    painter.fillRect(18, 10, 84, 30, QColor(250, 190, 90));
+    painter.end();
+    struct Case { QPixmap Picture; bool DarkText; };
+    const Case cases[] = {{QPixmap::fromImage(light), true}, {Filled({120, 50}, QColor(104, 71, 16)), false}};
+    for (const Case& c : cases) {
+        TqamButton button;
+        button.SetBitmap(TqamButton::bsUp, c.Picture);
+        button.SetAutoSize(true);
+        QFont font;
+        font.setPixelSize(16);
+        font.setBold(true);
+        button.setFont(font);
+        button.setText("MMMM");
+        const QImage shot = button.grab().toImage();
+        int darkest = 255, lightest = 0;
+        for (int y = 12; y < 38; ++y)
+            for (int x = 30; x < 90; ++x) {
+                darkest = std::min(darkest, QColor(shot.pixel(x, y)).lightness());
+                lightest = std::max(lightest, QColor(shot.pixel(x, y)).lightness());
+            }
+        if (c.DarkText) {
+            EXPECT_LT(darkest, 60);
+        } else {
+            EXPECT_GT(lightest, 200);
+        }
+    }
+}
+
 TEST(TqamImageTest, UnlistenedPressesPassToTheParent)
 {
     QWidget parent;

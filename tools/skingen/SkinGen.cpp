@@ -194,19 +194,16 @@ void PillButton(TOutput& out, const QString& prefix, QSize size, const QColor& b
     });
 }
 
-void RunButton(TOutput& out, const QString& prefix, const QString& caption, const QColor& top, const QColor& bottom,
-               const QColor& border, const QColor& ink, void (*glyph)(QPainter&, const QRectF&, const QColor&))
+// The run buttons: the glyph at the left, the caption left to the button
+// (centred, best with a bold 14-15 px font and an offset of 12 px).
+void RunButton(TOutput& out, const QString& prefix, const QColor& top, const QColor& bottom, const QColor& border,
+               const QColor& ink, void (*glyph)(QPainter&, const QRectF&, const QColor&))
 {
     out.Button(prefix, [&](TFace face) {
         return ButtonPicture(Window, {122, 52}, face, [&](QPainter& p, const QRectF& box, TFace f) {
             RunFace(p, box, f, top, bottom, border);
             const double shift = f == TFace::Down ? 1 : 0;
-            QColor textInk = ink;
-            if (f == TFace::Disabled)
-                textInk = QColor(220, 206, 180);
-            glyph(p, QRectF(13 + shift, 13 + shift, 21, 21), textInk);
-            p.setPen(textInk);
-            FitText(p, QRectF(34 + shift, 4 + shift, 80, 38), caption, QStringLiteral("DejaVu Sans"), 15, true);
+            glyph(p, QRectF(13 + shift, 13 + shift, 21, 21), f == TFace::Disabled ? QColor(220, 206, 180) : ink);
         });
     });
 }
@@ -455,9 +452,9 @@ int main(int argc, char** argv)
     Toolbar(out, main);
     PillButton(out, QStringLiteral("TMainForm.btnTarget"), {71, 23}, Window);
     PillButton(out, QStringLiteral("TMainForm.btnExtract"), {105, 23}, Window);
-    RunButton(out, QStringLiteral("TMainForm.btnConvert"), QStringLiteral("Convert"), QColor(255, 206, 104),
+    RunButton(out, QStringLiteral("TMainForm.btnConvert"), QColor(255, 206, 104),
               QColor(222, 146, 36), QColor(120, 72, 8), QColor(66, 38, 2), ConvertCircle);
-    RunButton(out, QStringLiteral("TMainForm.btnCancel"), QStringLiteral("Cancel"), QColor(226, 104, 78),
+    RunButton(out, QStringLiteral("TMainForm.btnCancel"), QColor(226, 104, 78),
               QColor(170, 48, 30), QColor(96, 24, 10), QColor(255, 255, 255), StopCircle);
     PlayerButtons(out);
     DialogFrame(out, DialogCanvas());
