@@ -1,0 +1,35 @@
+#pragma once
+// The logo watermark of one conversion run. The run's frame-drawing callback
+// holds it, so a later run never frees a picture an earlier worker may still
+// be drawing with: each run has its own, gone with the last callback that
+// uses it.
+#include "LogoSet.h"
+
+#include <QImage>
+
+#include <mutex>
+
+class QPainter;
+class TLog;
+
+class TLogoPainter
+{
+public:
+    // log: where an unreadable logo file is reported; may be nullptr.
+    TLogoPainter(TLogoSet logo, TLog* log);
+
+    // Draws the logo onto a w x h frame at its place. The file is read on the
+    // first call (on the worker) and kept for the rest of the run; a file that
+    // cannot be read leaves every frame without logo and is logged once.
+    void DrawLogo(QPainter& graphic, int w, int h);
+    // The decoded picture, null before the first drawing or when unreadable.
+    const QImage& Picture() const { return FPicture; }
+
+private:
+    void LoadPicture();
+
+    const TLogoSet FLogo;
+    TLog* FLog;
+    std::once_flag FLoaded;
+    QImage FPicture;
+};
