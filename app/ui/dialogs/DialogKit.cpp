@@ -1,0 +1,111 @@
+#include "DialogKit.h"
+
+#include "TqamEdit.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+constexpr int VISIBLE_ROWS = 16;
+
+const char* const PAGES_STYLE = R"(
+QTabWidget::pane {
+    border: 1px solid #c3c9d1;
+    border-radius: 3px;
+    background: #ffffff;
+    top: -1px;
+}
+QTabBar::tab {
+    color: #464646;
+    background: #eef1f5;
+    border: 1px solid #c3c9d1;
+    border-top-left-radius: 3px;
+    border-top-right-radius: 3px;
+    padding: 4px 14px;
+    margin-right: 2px;
+}
+QTabBar::tab:selected {
+    color: #000000;
+    background: #ffffff;
+    border-bottom-color: #ffffff;
+}
+QTabBar::tab:!selected {
+    margin-top: 2px;
+}
+QTabBar::tab:hover:!selected {
+    background: #e2e9f3;
+}
+)";
+} // namespace
+
+QComboBox* NewDropDown(const char* name, const QStringList& items, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setMaxVisibleItems(VISIBLE_ROWS);
+    combo->addItems(items);
+    return combo;
+}
+
+QComboBox* NewEditableCombo(const char* name, const QStringList& items, QWidget* parent)
+{
+    QComboBox* combo = NewDropDown(name, items, parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed text that matches an item must not be turned into that item's case.
+    combo->setDuplicatesEnabled(true);
+    combo->setCompleter(nullptr);
+    return combo;
+}
+
+TqamEdit* NewIntegerEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new TqamEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataType(TqamEdit::dtInteger);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+QLabel* NewFieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLabel* NewUnitLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+void KeepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+void ChainTabOrder(const QList<QWidget*>& widgets)
+{
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+void StyleSettingsPages(QTabWidget* pages)
+{
+    pages->setStyleSheet(QString::fromLatin1(PAGES_STYLE));
+    pages->setDocumentMode(false);
+}
+
+bool IsOkKey(const QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}

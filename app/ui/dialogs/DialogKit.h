@@ -1,0 +1,33 @@
+#pragma once
+// Builders for the controls the settings dialogs share, so both look and
+// behave alike: drop-down lists, editable choices, integer boxes, labels
+// right-aligned beside their controls, and the page control's look.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QTabWidget;
+class QWidget;
+class TqamEdit;
+
+// A drop-down list (no typing) named name, holding items.
+QComboBox* NewDropDown(const char* name, const QStringList& items, QWidget* parent);
+// A combo box that also takes typed text; typing never adds items.
+QComboBox* NewEditableCombo(const char* name, const QStringList& items, QWidget* parent);
+// A box that takes whole numbers only, right-aligned.
+TqamEdit* NewIntegerEdit(const char* name, QWidget* parent);
+// A field label, right-aligned, with buddy as the control its mnemonic reaches.
+QLabel* NewFieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
+// A unit label ("kbps") left beside its box.
+QLabel* NewUnitLabel(const QString& text, QWidget* parent);
+// Hidden controls keep their place, so the controls around them do not move.
+void KeepPlaceWhenHidden(QWidget* widget);
+// Tab moves through widgets in the given order.
+void ChainTabOrder(const QList<QWidget*>& widgets);
+// The settings pages in the dialogs' light skin.
+void StyleSettingsPages(QTabWidget* pages);
+// Enter or Return without Ctrl, Alt or Shift: the key that means OK.
+bool IsOkKey(const QKeyEvent* event);

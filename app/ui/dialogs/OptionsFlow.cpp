@@ -1,0 +1,24 @@
+#include "OptionsFlow.h"
+
+#include "CvProj.h"
+#include "Prompts.h"
+#include "VOptionsFrm.h"
+
+#include <QCoreApplication>
+
+bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* parent)
+{
+    const QString suffix = config.DefOutputSuffix();
+    config.SetModified(false);
+    if (!TVOptionsForm::Execute(config, parent))
+        return false;
+    // Only the notifying defaults mark the configuration; "Preview loop" alone
+    // does not ask.
+    if (!config.Modified() || proj.FTasks.Count() == 0 || converting)
+        return false;
+    if (!Prompts().AskYesNo(QStringLiteral("Apply default setting to current output setting?"),
+                            QCoreApplication::applicationName()))
+        return false;
+    proj.ApplyConfigDefaults(config.DefOutputSuffix() != suffix);
+    return true;
+}
