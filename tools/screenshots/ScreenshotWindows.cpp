@@ -3,6 +3,7 @@
 #include "AboutFrm.h"
 #include "BaseUIFrm.h"
 #include "OverwriteFrm.h"
+#include "SettingsDialogScreens.h"
 
 namespace {
 
@@ -25,22 +26,27 @@ std::unique_ptr<QWidget> OverwriteQuestion(const QString& fileName)
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows()
 {
-    static const std::vector<TScreenshotWindow> windows = {
-        {"base-dialog", EmptyDialog},
-        {"base-dialog-minimum",
-         [] {
-             auto form = EmptyDialog();
-             form->resize(form->minimumSize());
-             return form;
-         }},
-        {"about", [] { return std::make_unique<TAboutForm>(); }},
-        {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
-        {"overwrite-long",
-         [] {
-             return OverwriteQuestion(QStringLiteral("/home/user/Videos/a rather long folder name/with/many/levels/"
-                                                     "of/sub/folders/that/keep/going/and/going/until/it/wraps/"
-                                                     "several/lines/holiday 2026 %s %d final.mp4"));
-         }},
-    };
+    static const std::vector<TScreenshotWindow> windows = [] {
+        std::vector<TScreenshotWindow> list = {
+            {"base-dialog", EmptyDialog},
+            {"base-dialog-minimum",
+             [] {
+                 auto form = EmptyDialog();
+                 form->resize(form->minimumSize());
+                 return form;
+             }},
+            {"about", [] { return std::make_unique<TAboutForm>(); }},
+            {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
+            {"overwrite-long",
+             [] {
+                 return OverwriteQuestion(QStringLiteral("/home/user/Videos/a rather long folder name/with/many/levels/"
+                                                         "of/sub/folders/that/keep/going/and/going/until/it/wraps/"
+                                                         "several/lines/holiday 2026 %s %d final.mp4"));
+             }},
+        };
+        for (TScreenshotWindow& settings : SettingsDialogScreens())
+            list.push_back(std::move(settings));
+        return list;
+    }();
     return windows;
 }

@@ -24,7 +24,7 @@
 namespace {
 constexpr int CLIENT_WIDTH = 461;
 constexpr int CLIENT_HEIGHT = 331;
-constexpr QRect GROUP_RECT(22, 44, 417, 228);
+constexpr QRect GROUP_RECT(22, 38, 417, 238);
 constexpr QRect LOOP_RECT(24, 288, 200, 22);
 constexpr int CUSTOM_QUALITY = vqCustom;
 } // namespace
@@ -97,9 +97,9 @@ void TVOptionsForm::BuildControls()
     folderChoice->addStretch(1);
 
     auto* grid = new QGridLayout(gbDefault);
-    grid->setContentsMargins(14, 16, 14, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
+    grid->setContentsMargins(10, 12, 10, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
     grid->addWidget(NewFieldLabel(QStringLiteral("Video format"), cbVF, gbDefault), 0, 0);
     grid->addWidget(cbVF, 0, 1, 1, 2);
     grid->addWidget(NewFieldLabel(QStringLiteral("Video quality"), cbVQuality, gbDefault), 1, 0);

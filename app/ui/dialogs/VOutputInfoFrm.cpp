@@ -69,8 +69,8 @@ void ReplaceItems(QComboBox* combo, const QString& list)
 QGridLayout* NewPageGrid(QWidget* page)
 {
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(14, 14, 14, 10);
-    grid->setHorizontalSpacing(8);
+    grid->setContentsMargins(10, 12, 10, 8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
     return grid;
 }
@@ -202,8 +202,8 @@ QWidget* TVOutputInfoForm::BuildAudioPage()
         box->setFixedWidth(64);
 
     auto* group = new QGridLayout(rbMusic);
-    group->setContentsMargins(10, 10, 10, 10);
-    group->setHorizontalSpacing(8);
+    group->setContentsMargins(8, 8, 8, 8);
+    group->setHorizontalSpacing(6);
     group->setVerticalSpacing(8);
     group->addWidget(NewFieldLabel(QStringLiteral("Music"), edtMusic->Edit(), rbMusic), 0, 0);
     group->addWidget(edtMusic, 0, 1, 1, 3);
@@ -220,7 +220,7 @@ QWidget* TVOutputInfoForm::BuildAudioPage()
     group->setColumnStretch(3, 1);
 
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(14, 12, 14, 10);
+    column->setContentsMargins(8, 10, 8, 8);
     column->setSpacing(6);
     column->addWidget(cbxMusic);
     column->addWidget(rbMusic);
@@ -263,8 +263,8 @@ QWidget* TVOutputInfoForm::BuildLogoPage()
         box->setFixedWidth(64);
 
     auto* group = new QGridLayout(rbLogo);
-    group->setContentsMargins(10, 10, 10, 10);
-    group->setHorizontalSpacing(8);
+    group->setContentsMargins(8, 8, 8, 8);
+    group->setHorizontalSpacing(6);
     group->setVerticalSpacing(8);
     group->addWidget(NewFieldLabel(QStringLiteral("Logo"), edtLogo->Edit(), rbLogo), 0, 0);
     group->addWidget(edtLogo, 0, 1, 1, 3);
@@ -281,7 +281,7 @@ QWidget* TVOutputInfoForm::BuildLogoPage()
     note->setWordWrap(true);
 
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(14, 12, 14, 10);
+    column->setContentsMargins(8, 10, 8, 8);
     column->setSpacing(6);
     column->addWidget(cbLogo);
     column->addWidget(rbLogo);
