@@ -1,11 +1,18 @@
 #include "DialogKit.h"
 
+#include "App.h"
+#include "CvApp.h"
+#include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
+#include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
@@ -70,6 +77,36 @@ TqamEdit* NewIntegerEdit(const char* name, QWidget* parent)
     return edit;
 }
 
+QCheckBox* NewCheckBox(const char* name, const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QRadioButton* NewRadioButton(const char* name, const QString& text, QWidget* parent)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+TqamButtonEdit* NewBrowseEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new TqamButtonEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QGridLayout* NewFieldGrid(QWidget* owner, const QMargins& margins)
+{
+    auto* grid = new QGridLayout(owner);
+    grid->setContentsMargins(margins);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(owner->inherits("QGroupBox") ? 6 : 8);
+    return grid;
+}
+
 QLabel* NewFieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -108,4 +145,10 @@ bool IsOkKey(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QString MessageCaption()
+{
+    const TApp* app = App();
+    return app ? app->Title() : QCoreApplication::applicationName();
 }

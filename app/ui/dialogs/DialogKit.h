@@ -3,14 +3,19 @@
 // behave alike: drop-down lists, editable choices, integer boxes, labels
 // right-aligned beside their controls, and the page control's look.
 #include <QList>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class QRadioButton;
 class QTabWidget;
 class QWidget;
+class TqamButtonEdit;
 class TqamEdit;
 
 // A drop-down list (no typing) named name, holding items.
@@ -19,6 +24,12 @@ QComboBox* NewDropDown(const char* name, const QStringList& items, QWidget* pare
 QComboBox* NewEditableCombo(const char* name, const QStringList& items, QWidget* parent);
 // A box that takes whole numbers only, right-aligned.
 TqamEdit* NewIntegerEdit(const char* name, QWidget* parent);
+QCheckBox* NewCheckBox(const char* name, const QString& text, QWidget* parent);
+QRadioButton* NewRadioButton(const char* name, const QString& text, QWidget* parent);
+// An edit with a browse button.
+TqamButtonEdit* NewBrowseEdit(const char* name, QWidget* parent);
+// The grid of labels and fields inside a page or group.
+QGridLayout* NewFieldGrid(QWidget* owner, const QMargins& margins);
 // A field label, right-aligned, with buddy as the control its mnemonic reaches.
 QLabel* NewFieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // A unit label ("kbps") left beside its box.
@@ -31,3 +42,5 @@ void ChainTabOrder(const QList<QWidget*>& widgets);
 void StyleSettingsPages(QTabWidget* pages);
 // Enter or Return without Ctrl, Alt or Shift: the key that means OK.
 bool IsOkKey(const QKeyEvent* event);
+// The caption of the dialogs' message boxes: the program's title.
+QString MessageCaption();

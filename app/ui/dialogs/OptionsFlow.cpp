@@ -1,10 +1,10 @@
 #include "OptionsFlow.h"
 
 #include "CvProj.h"
+#include "DialogKit.h"
 #include "Prompts.h"
 #include "VOptionsFrm.h"
 
-#include <QCoreApplication>
 
 bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* parent)
 {
@@ -17,7 +17,7 @@ bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* 
     if (!config.Modified() || proj.FTasks.Count() == 0 || converting)
         return false;
     if (!Prompts().AskYesNo(QStringLiteral("Apply default setting to current output setting?"),
-                            QCoreApplication::applicationName()))
+                            MessageCaption()))
         return false;
     proj.ApplyConfigDefaults(config.DefOutputSuffix() != suffix);
     return true;

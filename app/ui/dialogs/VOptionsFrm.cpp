@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,15 +71,11 @@ void TVOptionsForm::BuildControls()
     lblKbps = NewUnitLabel(QStringLiteral("kbps"), gbDefault);
     cbFormat = NewDropDown("cbFormat", {"Bitmap", "JPEG", "PNG"}, gbDefault);
     cbQuality = NewEditableCombo("cbQuality", {"100", "90", "85", "80", "70", "60"}, gbDefault);
-    rbInput = new QRadioButton(QStringLiteral("Same as input .gif file"), gbDefault);
-    rbInput->setObjectName(QStringLiteral("rbInput"));
-    rbCustom = new QRadioButton(QStringLiteral("Specified directory"), gbDefault);
-    rbCustom->setObjectName(QStringLiteral("rbCustom"));
+    rbInput = NewRadioButton("rbInput", QStringLiteral("Same as input .gif file"), gbDefault);
+    rbCustom = NewRadioButton("rbCustom", QStringLiteral("Specified directory"), gbDefault);
     rbCustom->setChecked(true);
-    edtOutput = new TqamButtonEdit(gbDefault);
-    edtOutput->setObjectName(QStringLiteral("edtOutput"));
-    cbxLoop = new QCheckBox(QStringLiteral("Preview loop"), this);
-    cbxLoop->setObjectName(QStringLiteral("cbxLoop"));
+    edtOutput = NewBrowseEdit("edtOutput", gbDefault);
+    cbxLoop = NewCheckBox("cbxLoop", QStringLiteral("Preview loop"), this);
     for (QWidget* widget : {static_cast<QWidget*>(lblBitrate), static_cast<QWidget*>(edtBitrate),
                             static_cast<QWidget*>(lblKbps)})
         KeepPlaceWhenHidden(widget);
@@ -96,10 +91,7 @@ void TVOptionsForm::BuildControls()
     folderChoice->addWidget(rbCustom);
     folderChoice->addStretch(1);
 
-    auto* grid = new QGridLayout(gbDefault);
-    grid->setContentsMargins(10, 12, 10, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = NewFieldGrid(gbDefault, QMargins(10, 12, 10, 8));
     grid->addWidget(NewFieldLabel(QStringLiteral("Video format"), cbVF, gbDefault), 0, 0);
     grid->addWidget(cbVF, 0, 1, 1, 2);
     grid->addWidget(NewFieldLabel(QStringLiteral("Video quality"), cbVQuality, gbDefault), 1, 0);
@@ -176,7 +168,7 @@ void TVOptionsForm::accept()
     } catch (const std::exception& e) {
         // The settings are in effect for this run; the user learns that they
         // were not kept.
-        Prompts().ShowMessage(QString::fromUtf8(e.what()), QCoreApplication::applicationName(), TMsgIcon::Error);
+        Prompts().ShowMessage(QString::fromUtf8(e.what()), MessageCaption(), TMsgIcon::Error);
     }
     TBaseUIForm::accept();
 }

@@ -68,11 +68,7 @@ void ReplaceItems(QComboBox* combo, const QString& list)
 
 QGridLayout* NewPageGrid(QWidget* page)
 {
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(10, 12, 10, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    return grid;
+    return NewFieldGrid(page, QMargins(10, 12, 10, 8));
 }
 
 // Music and logo: a check box that switches a frame of controls below it.
@@ -122,8 +118,7 @@ TVOutputInfoForm::TVOutputInfoForm(TCvProj& proj, TCvTask& task, QWidget* parent
     PageControl1->addTab(BuildLogoPage(), QStringLiteral("Logo"));
     PageControl1->addTab(BuildLoopPage(), QStringLiteral("Loop"));
 
-    cbxApplyAll = new QCheckBox(QStringLiteral("Apply to all tasks"), this);
-    cbxApplyAll->setObjectName(QStringLiteral("cbxApplyAll"));
+    cbxApplyAll = NewCheckBox("cbxApplyAll", QStringLiteral("Apply to all tasks"), this);
 
     PlaceControls();
     ConnectHandlers();
@@ -147,11 +142,9 @@ QWidget* TVOutputInfoForm::BuildVideoPage()
     cbVQuality = NewDropDown("cbVQuality", {"Low", "Middle", "High", "Custom"}, page);
     edtBitrate = NewIntegerEdit("edtBitrate", page);
     cbSpeed = NewEditableCombo("cbSpeed", {"Keep Original", "20%", "50%", "150%", "200%", "300%"}, page);
-    rbBKAudo = new QRadioButton(QStringLiteral("Auto"), page);
-    rbBKAudo->setObjectName(QStringLiteral("rbBKAudo"));
+    rbBKAudo = NewRadioButton("rbBKAudo", QStringLiteral("Auto"), page);
     rbBKAudo->setChecked(true);
-    rbBKCustom = new QRadioButton(QStringLiteral("Custom"), page);
-    rbBKCustom->setObjectName(QStringLiteral("rbBKCustom"));
+    rbBKCustom = NewRadioButton("rbBKCustom", QStringLiteral("Custom"), page);
     ceBK = new TColorSwatchButton(page);
     ceBK->setObjectName(QStringLiteral("ceBK"));
 
@@ -187,13 +180,10 @@ QWidget* TVOutputInfoForm::BuildAudioPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsAudio"));
-    cbxMusic = new QCheckBox(QStringLiteral("Background music"), page);
-    cbxMusic->setObjectName(QStringLiteral("cbxMusic"));
+    cbxMusic = NewCheckBox("cbxMusic", QStringLiteral("Background music"), page);
     rbMusic = NewSwitchedGroup("rbMusic", page);
-    edtMusic = new TqamButtonEdit(rbMusic);
-    edtMusic->setObjectName(QStringLiteral("edtMusic"));
-    cbxLoop = new QCheckBox(QStringLiteral("Loop"), rbMusic);
-    cbxLoop->setObjectName(QStringLiteral("cbxLoop"));
+    edtMusic = NewBrowseEdit("edtMusic", rbMusic);
+    cbxLoop = NewCheckBox("cbxLoop", QStringLiteral("Loop"), rbMusic);
     cbACoder = NewDropDown("cbACoder", {}, rbMusic);
     cbChannel = NewDropDown("cbChannel", {"Single Channel", "Double Channel"}, rbMusic);
     edtAudioBitrate = NewIntegerEdit("edtAudioBitrate", rbMusic);
@@ -201,10 +191,7 @@ QWidget* TVOutputInfoForm::BuildAudioPage()
     for (TqamEdit* box : {edtAudioBitrate, edtSampleRate})
         box->setFixedWidth(64);
 
-    auto* group = new QGridLayout(rbMusic);
-    group->setContentsMargins(8, 8, 8, 8);
-    group->setHorizontalSpacing(6);
-    group->setVerticalSpacing(8);
+    QGridLayout* group = NewFieldGrid(rbMusic, QMargins(8, 8, 8, 8));
     group->addWidget(NewFieldLabel(QStringLiteral("Music"), edtMusic->Edit(), rbMusic), 0, 0);
     group->addWidget(edtMusic, 0, 1, 1, 3);
     group->addWidget(cbxLoop, 1, 1);
@@ -251,21 +238,16 @@ QWidget* TVOutputInfoForm::BuildLogoPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsLogo"));
-    cbLogo = new QCheckBox(QStringLiteral("Use custom logo"), page);
-    cbLogo->setObjectName(QStringLiteral("cbLogo"));
+    cbLogo = NewCheckBox("cbLogo", QStringLiteral("Use custom logo"), page);
     rbLogo = NewSwitchedGroup("rbLogo", page);
-    edtLogo = new TqamButtonEdit(rbLogo);
-    edtLogo->setObjectName(QStringLiteral("edtLogo"));
+    edtLogo = NewBrowseEdit("edtLogo", rbLogo);
     cbLogoPos = NewDropDown("cbLogoPos", Labels(LOGO_POSITION_LABELS), rbLogo);
     edtLogoMarginX = NewIntegerEdit("edtLogoMarginX", rbLogo);
     edtLogoMarginY = NewIntegerEdit("edtLogoMarginY", rbLogo);
     for (TqamEdit* box : {edtLogoMarginX, edtLogoMarginY})
         box->setFixedWidth(64);
 
-    auto* group = new QGridLayout(rbLogo);
-    group->setContentsMargins(8, 8, 8, 8);
-    group->setHorizontalSpacing(6);
-    group->setVerticalSpacing(8);
+    QGridLayout* group = NewFieldGrid(rbLogo, QMargins(8, 8, 8, 8));
     group->addWidget(NewFieldLabel(QStringLiteral("Logo"), edtLogo->Edit(), rbLogo), 0, 0);
     group->addWidget(edtLogo, 0, 1, 1, 3);
     group->addWidget(NewFieldLabel(QStringLiteral("Position"), cbLogoPos, rbLogo), 1, 0);
@@ -295,19 +277,16 @@ QWidget* TVOutputInfoForm::BuildLoopPage()
 {
     tsLoop = new QWidget;
     tsLoop->setObjectName(QStringLiteral("tsLoop"));
-    rbLoopOutput = new QRadioButton(QStringLiteral("Loop (specify output duration)"), tsLoop);
-    rbLoopOutput->setObjectName(QStringLiteral("rbLoopOutput"));
+    rbLoopOutput = NewRadioButton("rbLoopOutput", QStringLiteral("Loop (specify output duration)"), tsLoop);
     edtDuration = new QLineEdit(tsLoop);
     edtDuration->setObjectName(QStringLiteral("edtDuration"));
     edtDuration->setInputMask(QStringLiteral("99:99:99.999;_"));
     edtDuration->setMaxLength(12);
     edtDuration->setFixedWidth(edtDuration->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")) + 12);
-    rbLoopTimes = new QRadioButton(QStringLiteral("Loop (specify replay times)"), tsLoop);
-    rbLoopTimes->setObjectName(QStringLiteral("rbLoopTimes"));
+    rbLoopTimes = NewRadioButton("rbLoopTimes", QStringLiteral("Loop (specify replay times)"), tsLoop);
     cbLoopTimes = NewEditableCombo("cbLoopTimes", {"0", "1", "2", "3", "4"}, tsLoop);
     cbLoopTimes->setFixedWidth(edtDuration->width());
-    rbNoLoop = new QRadioButton(QStringLiteral("No loop"), tsLoop);
-    rbNoLoop->setObjectName(QStringLiteral("rbNoLoop"));
+    rbNoLoop = NewRadioButton("rbNoLoop", QStringLiteral("No loop"), tsLoop);
     rbNoLoop->setChecked(true);
     KeepPlaceWhenHidden(edtDuration);
     KeepPlaceWhenHidden(cbLoopTimes);
