@@ -1,22 +1,51 @@
 #include "MainFrm.h"
 
+#include "AboutFrm.h"
+#include "Anchors.h"
 #include "App.h"
 #include "CmdLineRun.h"
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "EngineMessage.h"
+#include "FileFilter.h"
+#include "FormParts.h"
 #include "InstallTrack.h"
-#include "Prompts.h"
+#include "ListSidePanel.h"
+#include "PreviewSidePanel.h"
 #include "ProductSettings.h"
+#include "Prompts.h"
+#include "Qamfunction.h"
+#include "SettingsPanel.h"
+#include "TaskListView.h"
+#include "TqamButton.h"
+#include "TqamButtonEdit.h"
+#include "TqamEdit.h"
+#include "TqamImage.h"
+#include "TqamProgressBar.h"
+#include "UIUtils.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
 
 #include <exception>
 
 namespace {
+
+const QColor WINDOW_COLOR(104, 71, 16);
+const QColor HELP_MENU_COLOR(249, 249, 247);
+constexpr int ROUND_CORNER_SIZE = 48;
+// A caption drag or double click counts in the top 28 pixels only.
+constexpr int CAPTION_HEIGHT = 28;
+constexpr int SPLITTER_WIDTH = 8;
+constexpr unsigned WM_PREVIEW_STOP = 6524;
 
 QString AppTitle()
 {
@@ -35,19 +64,41 @@ void TerminateApplication(int exitCode)
 } // namespace
 
 TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
-    : QWidget(parent),
+    : TBaseForm(parent, Qt::Window),
       FProj(std::make_unique<TCvProj>(App() ? App()->ProjEnvironment() : TProjEnvironment::Standalone())),
+      FAnchors(std::make_unique<TAnchors>()),
       FTrackUrl(QString::fromUtf8(product::TrackUrl)),
       FPartnerUrl(QString::fromUtf8(product::PartnerUrl)),
       FCmdLineRun(request.FCmdLineMode ? std::make_unique<TCmdLineRun>(request, *FProj, TerminateApplication)
                                        : nullptr)
 {
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle());
-    lblTitle = new QLabel(AppTitle(), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
-    resize(880, 480);
+    setModal(false);
+    resize(DESIGN_SIZE);
+    setMinimumSize(MINIMUM_SIZE);
+    CreateFrame();
+    CreateTitleBar();
+    CreateToolbar();
+    CreateHelpMenu();
+    CreateClientPanel();
+    FPanel = new TSettingsPanel(this, *FAnchors, *FProj, *lvTask, CvConfig());
+    CreateRunButtons();
+    ConnectParts();
     FProj->SetMessageTarget(this);
+
+    FormCreate();
+    lblTitle->setText(AppTitle());
+    lblTitle->adjustSize();
+    btnRestore->move(btnMax->x(), btnRestore->y());
+    btnCancel->move(btnCancel->x(), btnConvert->y());
+    SetParentsDoubleBuffered(this);
+    MakeRoundRectForm(this, ROUND_CORNER_SIZE);
+    ShowTaskSettings(nullptr);
+    ClearPreview();
+    FPanel->SetupVideoMode(logicalDpiX() == 96);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TMainForm::~TMainForm()
@@ -55,7 +106,470 @@ TMainForm::~TMainForm()
     // The tracking thread ends first, so that what it found is saved too.
     FInstallTrackThread.reset();
     SaveConfiguration();
+    FPreviewPart.reset();
     FProj.reset();  // stops and waits for a running conversion
+    FRunPart.reset();  // its logo picture outlives the worker that drew it
+}
+
+void TMainForm::CreateFrame()
+{
+    const int cw = DESIGN_SIZE.width();
+    const int ch = DESIGN_SIZE.height();
+    imgTop = MakeImage(this, "imgTop", QRect(0, 0, cw, 72), true);
+    imgLeft = MakeImage(this, "imgLeft", QRect(0, 0, 14, ch), true);
+    imgRight = MakeImage(this, "imgRight", QRect(cw - 10, 0, 10, ch), true);
+    imgBottom = MakeImage(this, "imgBottom", QRect(0, ch - 121, cw, 121), true);
+    imgLeftTop = MakeImage(this, "imgLeftTop", QRect(0, 0, 25, 78), false);
+    imgRightTop = MakeImage(this, "imgRightTop", QRect(cw - 25, 0, 25, 77), false);
+    imgLeftBottom = MakeImage(this, "imgLeftBottom", QRect(0, ch - 156, 25, 156), false);
+    imgRightBottom = MakeImage(this, "imgRightBottom", QRect(cw - 349, ch - 121, 349, 121), false);
+    for (TqamImage* corner : {imgLeftTop, imgRightTop, imgLeftBottom, imgRightBottom})
+        corner->SetAutoSize(true);
+    FAnchors->Anchor(imgTop, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    FAnchors->Anchor(imgLeft, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRight, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgBottom, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRightTop, Qt::TopEdge | Qt::RightEdge);
+    FAnchors->Anchor(imgLeftBottom, Qt::LeftEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRightBottom, Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TMainForm::CreateTitleBar()
+{
+    logoAM = MakeImage(this, "logoAM", QRect(16, 9, 16, 16), false);
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    lblTitle->setFont(font);
+    lblTitle->move(41, 9);
+    lblTitle->setAttribute(Qt::WA_TranslucentBackground);
+    lblTitle->installEventFilter(this);
+    btnMin = MakePictureButton(this, "btnMin", QRect(807, 8, 17, 17), tr("Minimize"));
+    btnMax = MakePictureButton(this, "btnMax", QRect(827, 8, 17, 17), tr("Maximize"));
+    btnRestore = MakePictureButton(this, "btnRestore", QRect(827, 8, 17, 17), tr("Restore"));
+    btnCloseMe = MakePictureButton(this, "btnCloseMe", QRect(847, 8, 17, 17), tr("Close"));
+    btnRestore->hide();
+    for (TqamButton* button : {btnMin, btnMax, btnRestore, btnCloseMe}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        FAnchors->Anchor(button, Qt::TopEdge | Qt::RightEdge);
+    }
+    connect(btnMin, &TqamButton::clicked, this, &TMainForm::btnMinClick);
+    connect(btnMax, &TqamButton::clicked, this, &TMainForm::btnMaxClick);
+    connect(btnRestore, &TqamButton::clicked, this, &TMainForm::btnRestoreClick);
+    connect(btnCloseMe, &TqamButton::clicked, this, &TMainForm::close);
+    connect(imgTop, &TqamImage::MouseMoved, this, [this](QPoint pos) { CaptionMouseMove(imgTop, pos); });
+    connect(imgTop, &TqamImage::DoubleClicked, this,
+            [this] { CaptionDoubleClick(imgTop, imgTop->mapFromGlobal(QCursor::pos())); });
+}
+
+void TMainForm::CreateToolbar()
+{
+    btnAdd = MakePictureButton(this, "btnAdd", QRect(22, 31, 40, 35), tr("Add"));
+    btnRemove = MakePictureButton(this, "btnRemove", QRect(70, 31, 40, 35), tr("Remove"));
+    btnRemoveAll = MakePictureButton(this, "btnRemoveAll", QRect(118, 31, 40, 35), tr("Remove all"));
+    btnUp = MakePictureButton(this, "btnUp", QRect(166, 31, 40, 35), tr("Move up"));
+    btnDown = MakePictureButton(this, "btnDown", QRect(214, 31, 40, 35), tr("Move down"));
+    imgSeparator = MakeImage(this, "imgSeparator", QRect(262, 28, 2, 40), false);
+    btnOption = MakePictureButton(this, "btnOption", QRect(270, 31, 40, 35), tr("Options"));
+    btnHelp = MakePictureButton(this, "btnHelp", QRect(807, 37, 55, 23), QString());
+    btnHelp->setText(tr("Help"));
+    btnHelp->SetOffX(7);
+    FAnchors->Anchor(btnHelp, Qt::TopEdge | Qt::RightEdge);
+}
+
+void TMainForm::CreateHelpMenu()
+{
+    pmHelp = new QMenu(this);
+    pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    pmHelp->setStyleSheet(QStringLiteral("QMenu { background-color: %1; }").arg(HELP_MENU_COLOR.name()));
+    pmHelp->addAction(tr("Help Content"), this, &TMainForm::pmiHelpClick)->setObjectName("pmiHelp");
+    pmHelp->addAction(tr("Support Center"), this, &TMainForm::pmiSupportClick)->setObjectName("pmiSupport");
+    pmHelp->addSeparator();
+    pmHelp->addAction(tr("Locate log file"), this, &TMainForm::acLocateLogExecute)->setObjectName("acLocateLog");
+    pmHelp->addAction(tr("Options..."), this, &TMainForm::acOptionExecute)->setObjectName("Options1");
+    pmHelp->addAction(tr("About..."), this, &TMainForm::About1Click)->setObjectName("About1");
+}
+
+void TMainForm::CreateClientPanel()
+{
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    pnlClient->setGeometry(14, 74, 856, 281);
+    FAnchors->Anchor(pnlClient, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Splitter1 = new QSplitter(Qt::Horizontal, pnlClient);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(SPLITTER_WIDTH);
+    Splitter1->setChildrenCollapsible(false);
+    auto* layout = new QHBoxLayout(pnlClient);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+    auto* listSide = new TListSidePanel(*FProj, *FAnchors);
+    auto* previewSide = new TPreviewSidePanel(*FAnchors);
+    TakeListSide(*listSide);
+    TakePreviewSide(*previewSide);
+    Splitter1->addWidget(pnlLeft);
+    Splitter1->addWidget(pnlRight);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({TListSidePanel::DESIGN_SIZE.width(), TPreviewSidePanel::DESIGN_SIZE.width()});
+}
+
+void TMainForm::TakeListSide(TListSidePanel& side)
+{
+    FListSide = &side;
+    pnlLeft = &side;
+    lvTask = side.lvTask;
+    lvTask->SetCaption(AppTitle());
+    lvTask->installEventFilter(this);
+    imgTaskTop = side.imgTaskTop;
+    imgTaskTopRight = side.imgTaskTopRight;
+    imgTaskRight = side.imgTaskRight;
+    imgTaskBottom = side.imgTaskBottom;
+    imgTaskRightBottom = side.imgTaskRightBottom;
+    Panel3 = side.Panel3;
+    cbxCheck = side.cbxCheck;
+    ProgressBar1 = side.ProgressBar1;
+    lblProgress = side.lblProgress;
+}
+
+void TMainForm::TakePreviewSide(TPreviewSidePanel& side)
+{
+    pnlRight = &side;
+    Label13 = side.Label13;
+    pnlPreview = side.pnlPreview;
+    imgPreview = side.imgPreview;
+    pnlPlayerCtrl = side.pnlPlayerCtrl;
+    btnPlay = side.btnPlay;
+    btnPause = side.btnPause;
+    lblFrame = side.lblFrame;
+    btnPriorFrame = side.btnPriorFrame;
+    btnNextFrame = side.btnNextFrame;
+    connect(&side, &TPreviewSidePanel::Resized, this, &TMainForm::pnlRightResize);
+}
+
+void TMainForm::CreateRunButtons()
+{
+    btnConvert = MakePictureButton(this, "btnConvert", QRect(700, 400, 122, 52), QString());
+    btnConvert->setText(tr("Convert"));
+    btnCancel = MakePictureButton(this, "btnCancel", QRect(700, 400, 122, 52), QString());
+    btnCancel->setText(tr("Cancel"));
+    btnCancel->hide();
+    FAnchors->Anchor(btnConvert, Qt::RightEdge | Qt::BottomEdge);
+    FAnchors->Anchor(btnCancel, Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TMainForm::ConnectParts()
+{
+    connect(btnAdd, &TqamButton::clicked, this, &TMainForm::acAddExecute);
+    connect(btnRemove, &TqamButton::clicked, lvTask, &TTaskListView::RemoveSelected);
+    connect(btnRemoveAll, &TqamButton::clicked, lvTask, &TTaskListView::RemoveAll);
+    connect(btnUp, &TqamButton::clicked, lvTask, &TTaskListView::MoveUp);
+    connect(btnDown, &TqamButton::clicked, lvTask, &TTaskListView::MoveDown);
+    connect(btnOption, &TqamButton::clicked, this, &TMainForm::acOptionExecute);
+    connect(btnHelp, &TqamButton::clicked, this, &TMainForm::btnHelpClick);
+    connect(cbxCheck, &QCheckBox::clicked, lvTask, &TTaskListView::CheckAll);
+    connect(lvTask, &TTaskListView::TaskShown, this, [this](TCvTask* task) {
+        ShowTaskSettings(task);
+        LoadPreview(*task);
+    });
+    connect(lvTask, &TTaskListView::ListEmptied, this, [this] {
+        ShowTaskSettings(nullptr);
+        ClearPreview();
+    });
+    connect(lvTask, &TTaskListView::TasksChanged, this, &TMainForm::HideRunProgress);
+    connect(lvTask, &TTaskListView::TaskInfoRequested, FPanel, &TSettingsPanel::btnTaskInfoClick);
+    connect(lvTask, &TTaskListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
+    FPanel->SetConvertingQuery([this] { return FConverting; });
+}
+
+void TMainForm::SetOutputInfoDialog(std::function<bool(TCvProj&, TCvTask&, QWidget*)> dialog)
+{
+    if (!dialog) {
+        FPanel->SetOutputInfoDialog(nullptr);
+        return;
+    }
+    FPanel->SetOutputInfoDialog([this, dialog](TCvTask& task) { return dialog(*FProj, task, this); });
+}
+
+void TMainForm::SetRunPart(std::unique_ptr<IRunPart> part)
+{
+    FRunPart = std::move(part);
+}
+
+void TMainForm::SetPreviewPart(std::unique_ptr<IPreviewPart> part)
+{
+    FPreviewPart = std::move(part);
+}
+
+void TMainForm::ApplySkin()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WINDOW_COLOR);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    ProgressBar1->SetBackColor(WINDOW_COLOR);
+    LoadFormSkin(this, QString());
+    FPanel->btnTaskInfo->AssignBitmap(*FPanel->btnTarget);
+    logoAM->LoadPicture(SkinDir() + QStringLiteral("TBaseUIForm.imgIco.bmp"));
+}
+
+void TMainForm::AdjustLayoutForDpi()
+{
+    const int cw = width();
+    const int ch = height();
+    PlaceFramePieces(this, imgLeft, imgRight, imgRightBottom, imgLeftBottom, imgRightTop, imgLeftTop, imgBottom,
+                     imgTop);
+    logoAM->move(16, 9);
+    lblTitle->move(lblTitle->x(), 9);
+    for (TqamButton* button : {btnMin, btnMax, btnRestore, btnCloseMe})
+        button->move(button->x(), 8);
+    for (TqamButton* button : {btnAdd, btnRemove, btnRemoveAll, btnUp, btnDown, btnOption})
+        button->move(button->x(), 31);
+    imgSeparator->move(imgSeparator->x(), 28);
+    btnHelp->move(btnHelp->x(), 37);
+    pnlClient->setGeometry(14, 74, cw - 24, ch - 199);
+    TSettingsPanel& panel = *FPanel;
+    const auto top = [](QWidget* control, int y) { control->move(control->x(), y); };
+    top(panel.lblOutput, ch - 101);
+    top(panel.edtOutput, ch - 103);
+    top(panel.btnTarget, ch - 104);
+    top(panel.lblSWFTitle, ch - 70);
+    top(panel.edtTitle, ch - 74);
+    top(panel.lblExt, ch - 70);
+    top(panel.cbxUseInput, ch - 68);
+    top(panel.btnTaskInfo, ch - 73);
+    for (QLabel* label : {panel.lblSWFSize, panel.lblImageFormat, panel.lblQuality})
+        top(label, ch - 36);
+    for (QComboBox* combo : {panel.cbVF, panel.cbFormat, panel.cbQuality})
+        top(combo, ch - 38);
+    top(panel.btnExtract, ch - 39);
+    top(panel.cbxBatch, ch - 60);
+    btnConvert->move(cw - 180, ch - 80);
+    btnCancel->move(cw - 180, ch - 80);
+}
+
+bool TMainForm::GetResizeBorders(TResizeBorders& borders)
+{
+    borders.LeftWidth = 8;
+    borders.RightWidth = 8;
+    borders.TopHeight = 4;
+    borders.BottomHeight = 8;
+    borders.TopLeft = borders.BottomLeft = borders.TopRight = borders.BottomRight = QSize(16, 16);
+    return true;
+}
+
+void TMainForm::EnterConvertingState()
+{
+    FConverting = true;
+    btnCancel->show();
+    btnConvert->hide();
+    for (TqamButton* button : {btnAdd, btnRemove, btnRemoveAll, btnUp, btnDown})
+        button->setEnabled(false);
+    FPanel->EnableSettingsControls(false);
+}
+
+void TMainForm::LeaveConvertingState()
+{
+    FConverting = false;
+    btnConvert->show();
+    btnCancel->hide();
+    for (TqamButton* button : {btnAdd, btnRemove, btnRemoveAll, btnUp, btnDown})
+        button->setEnabled(true);
+    FPanel->EnableSettingsControls(true);
+}
+
+void TMainForm::ShowTaskSettings(TCvTask* task)
+{
+    FPanel->ShowTaskSettings(task);
+}
+
+TCvTask* TMainForm::FocusedTask() const
+{
+    return lvTask->FocusedTask();
+}
+
+void TMainForm::LoadPreview(TCvTask& task)
+{
+    if (FPreviewPart)
+        FPreviewPart->LoadPreview(task);
+}
+
+void TMainForm::ClearPreview()
+{
+    if (FPreviewPart)
+        FPreviewPart->ClearPreview();
+}
+
+void TMainForm::HideRunProgress()
+{
+    FListSide->HideRunProgress();
+}
+
+void TMainForm::acAddExecute()
+{
+    lvTask->AddByDialog();
+}
+
+void TMainForm::AddDroppedFiles(const QStringList& files)
+{
+    if (FConverting)
+        return;
+    const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
+    QStringList accepted;
+    for (const QString& file : files)
+        if (FileMatchesFilter(file, filter))
+            accepted << file;
+    if (!accepted.isEmpty())
+        lvTask->AddFiles(accepted);
+}
+
+void TMainForm::acOptionExecute()
+{
+    TCvConfig* config = CvConfig();
+    if (!FOptionsFlow || !config)
+        return;
+    if (FOptionsFlow(*FProj, *config, FConverting, this)) {
+        ShowTaskSettings(FocusedTask());
+        lvTask->RefreshOutputFormatColumn();
+    }
+}
+
+void TMainForm::acLocateLogExecute()
+{
+    if (const TApp* app = App())
+        Prompts().OpenDir(app->AppDataDir());
+}
+
+void TMainForm::pmiHelpClick()
+{
+    if (const TApp* app = App())
+        Prompts().OpenUrl(app->TutorialLink());
+}
+
+void TMainForm::pmiSupportClick()
+{
+    if (const TApp* app = App())
+        Prompts().OpenUrl(app->SupportLink());
+}
+
+void TMainForm::About1Click()
+{
+    TAboutForm::Execute();
+}
+
+void TMainForm::btnHelpClick()
+{
+    pmHelp->popup(btnHelp->mapToGlobal(QPoint(0, btnHelp->height() - 4)));
+}
+
+void TMainForm::btnMinClick()
+{
+    // The whole application goes down, not only this window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->showMinimized();
+}
+
+void TMainForm::btnMaxClick()
+{
+    MaximizeToWorkArea();
+    btnRestore->show();
+    btnRestore->raise();
+    btnMax->hide();
+}
+
+void TMainForm::btnRestoreClick()
+{
+    RestoreFromMaximized();
+    btnMax->show();
+    btnMax->raise();
+    btnRestore->hide();
+}
+
+void TMainForm::CaptionMouseMove(QWidget* sender, QPoint pos)
+{
+    if (IsMaximizedToWorkArea() || pos.y() > CAPTION_HEIGHT || !(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    Q_UNUSED(sender);
+    StartCaptionDrag();
+}
+
+void TMainForm::CaptionDoubleClick(QWidget* sender, QPoint pos)
+{
+    Q_UNUSED(sender);
+    if (pos.y() > CAPTION_HEIGHT)
+        return;
+    if (IsMaximizedToWorkArea())
+        btnRestoreClick();
+    else
+        btnMaxClick();
+}
+
+void TMainForm::pnlRightResize()
+{
+    if (FPreviewPart)
+        FPreviewPart->PreviewResized();
+}
+
+bool TMainForm::ListKeyDown(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_A && (modifiers & Qt::ControlModifier)) {
+        // Ctrl alone selects all; with another modifier the key does nothing.
+        if (modifiers == Qt::ControlModifier)
+            lvTask->selectAll();
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete) {
+        if (btnRemove->isEnabled())
+            btnRemove->click();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lvTask && e->type() == QEvent::KeyPress)
+        return ListKeyDown(static_cast<QKeyEvent*>(e));
+    if (watched == lblTitle && e->type() == QEvent::MouseMove)
+        CaptionMouseMove(lblTitle, static_cast<QMouseEvent*>(e)->position().toPoint());
+    if (watched == lblTitle && e->type() == QEvent::MouseButtonDblClick)
+        CaptionDoubleClick(lblTitle, static_cast<QMouseEvent*>(e)->position().toPoint());
+    return TBaseForm::eventFilter(watched, e);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e)
+{
+    TBaseForm::resizeEvent(e);
+    MakeRoundRectForm(this, ROUND_CORNER_SIZE);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* e)
+{
+    // Esc does not close the main window, as it would a dialog.
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    TBaseForm::keyPressEvent(e);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (FConverting && FRunPart)
+        FRunPart->CancelClick();
+    return !FConverting;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
 }
 
 void TMainForm::SaveConfiguration() const
@@ -88,7 +602,7 @@ void TMainForm::SetTrackingAddresses(const QString& trackUrl, const QString& par
 
 void TMainForm::showEvent(QShowEvent* e)
 {
-    QWidget::showEvent(e);
+    TBaseForm::showEvent(e);
     StartInstallTracking();
 }
 
@@ -119,81 +633,60 @@ void TMainForm::RunCommandLineConversion()
     }
 }
 
-void TMainForm::EnterConvertingState()
-{
-    FConverting = true;
-}
-
-void TMainForm::LeaveConvertingState()
-{
-    FConverting = false;
-}
-
 bool TMainForm::event(QEvent* e)
 {
     if (e->type() == TEngineMessageEvent::eventType()) {
         EngineMessage(*static_cast<TEngineMessageEvent*>(e));
         return true;
     }
-    return QWidget::event(e);
+    return TBaseForm::event(e);
+}
+
+// Without a run part the window still leaves the converting state when a
+// run ends, and shows why it failed.
+void TMainForm::EndRunWithoutRunPart(const TEngineMessageEvent& message)
+{
+    if (message.Msg != WM_CONVERT_ERROR && message.Msg != WM_CONVERT_FINISH)
+        return;
+    LeaveConvertingState();
+    if (message.Msg == WM_CONVERT_ERROR && message.Text != USER_CANCEL)
+        Prompts().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + message.Text, AppTitle(),
+                                   TMsgIcon::Error);
 }
 
 void TMainForm::EngineMessage(const TEngineMessageEvent& message)
 {
+    if (message.Msg == WM_PREVIEW_STOP) {
+        if (FPreviewPart)
+            FPreviewPart->PreviewMessage(message);
+        return;
+    }
+    if (!FCmdLineRun) {
+        if (FRunPart)
+            FRunPart->EngineMessage(message);
+        else
+            EndRunWithoutRunPart(message);
+        return;
+    }
     const auto wParam = static_cast<int>(message.WParam);
     const auto lParam = static_cast<int>(message.LParam);
     switch (message.Msg) {
     case WM_CONVERT_PROGRESS:
-        ConvertProgress(wParam & 0xFFFF, (wParam >> 16) & 0xFFFF, lParam);
+        FCmdLineRun->Progress(lParam);
         break;
     case WM_CONVERT_SUCCESS:
-        ConvertSuccess(wParam, lParam);
+        FCmdLineRun->Success();
         break;
     case WM_CONVERT_ERROR:
+        LeaveConvertingState();
         // The event's own copy: the worker's text may be gone by now.
-        ConvertError(message.Text, lParam);
+        FCmdLineRun->Error(message.Text, AppTitle());
         break;
     case WM_CONVERT_FINISH:
-        ConvertFinish(wParam, lParam);
+        LeaveConvertingState();
+        FCmdLineRun->Finish(wParam);
         break;
     default:
         break;
     }
-}
-
-void TMainForm::ConvertProgress(int index, int count, int percent)
-{
-    Q_UNUSED(index);
-    Q_UNUSED(count);
-    if (FCmdLineRun)
-        FCmdLineRun->Progress(percent);
-}
-
-void TMainForm::ConvertSuccess(int count, int index)
-{
-    Q_UNUSED(count);
-    Q_UNUSED(index);
-    if (FCmdLineRun)
-        FCmdLineRun->Success();
-}
-
-void TMainForm::ConvertError(const QString& text, int index)
-{
-    Q_UNUSED(index);
-    LeaveConvertingState();
-    if (FCmdLineRun) {
-        FCmdLineRun->Error(text, AppTitle());
-        return;
-    }
-    if (text != USER_CANCEL)
-        Prompts().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + text, AppTitle(),
-                                   TMsgIcon::Error);
-}
-
-void TMainForm::ConvertFinish(int completed, int first)
-{
-    Q_UNUSED(first);
-    LeaveConvertingState();
-    if (FCmdLineRun)
-        FCmdLineRun->Finish(completed);
 }

@@ -1,31 +1,75 @@
 #pragma once
-// The program's main window. It owns the project of the program run, receives
-// the engine's messages, starts the install tracking when it is first shown
-// and saves the configuration when it goes. In command-line mode it stays
-// hidden and converts the one requested file.
+// The program's main window: a skinned borderless window with the task list,
+// the preview, the settings panel of the focused task and the run buttons. It
+// owns the project of the program run, receives the engine's messages, starts
+// the install tracking when it is first shown and saves the configuration when
+// it goes. In command-line mode it stays hidden and converts the one requested
+// file.
+//
+// Its parts are classes of their own that it owns and wires:
+//   - TTaskListView (lvTask): the rows, the toolbar's commands, dropping;
+//   - TSettingsPanel: the controls under the list (output folder, title,
+//     formats, quality, "Batch extract", "Extract image serial");
+//   - the run part (IRunPart, MainParts.h): Convert, Extract, Cancel, Find
+//     target and the engine's messages of a run;
+//   - the preview part (IPreviewPart): the picture and its player buttons.
+//
+// Hooks for the run and preview parts. Create them in the constructor, after
+// the controls exist, and hand them over with SetRunPart / SetPreviewPart.
+//   - They drive the widgets below through these public pointers (btnConvert,
+//     btnCancel, ProgressBar1, lblProgress, pnlPreview, imgPreview,
+//     pnlPlayerCtrl, btnPlay, btnPause, lblFrame, btnPriorFrame, btnNextFrame)
+//     and the panel's (Panel()->btnExtract, cbxBatch, btnTarget, edtOutput,
+//     edtTitle, lblExt; Panel()->SaveControlToTask, EnableSettingsControls).
+//   - The list: TaskList()->FocusedTask, FindItemOfTask, TaskOfRow,
+//     IsRowChecked, SetRowIcon, SetProgressText, TaskImageIndex.
+//   - EnterConvertingState / LeaveConvertingState switch the window between
+//     idle and converting (buttons, toolbar, panel); the run part calls them.
+//   - The window calls LoadPreview(task) when a row becomes focused and
+//     selected, ClearPreview() when the list empties, and PreviewResized()
+//     when the preview side changes size; each does nothing without a part.
+//   - The engine's messages 6124..6127 go to the command-line run when there
+//     is one, else to the run part; 6524 goes to the preview part.
+#include "BaseFrm.h"
 #include "CommandLine.h"
-
-#include <QWidget>
+#include "MainParts.h"
 
 #include <functional>
 #include <memory>
 
 class QLabel;
+class QMenu;
+class QCheckBox;
+class QSplitter;
+class TAnchors;
 class TCmdLineRun;
+class TCvConfig;
 class TCvProj;
+class TCvTask;
 class TEngineMessageEvent;
 class TInstallTrackThread;
+class TListSidePanel;
+class TPreviewSidePanel;
+class TqamButton;
+class TqamImage;
+class TqamProgressBar;
+class TSettingsPanel;
+class TTaskListView;
 
-class TMainForm : public QWidget
+class TMainForm : public TBaseForm
 {
     Q_OBJECT
 
 public:
+    // The window's client size as designed, and the smallest it gets.
+    static constexpr QSize DESIGN_SIZE{880, 480};
+    static constexpr QSize MINIMUM_SIZE{824, 400};
+
     // request: the command-line request; in command-line mode the window
     // stays hidden and ends the application when the job has reported.
     explicit TMainForm(const TCmdLineRequest& request = TCmdLineRequest(), QWidget* parent = nullptr);
     // Waits for the tracking thread, saves the configuration, then frees the
-    // project (stopping a running conversion).
+    // preview, the project (stopping a running conversion) and the run part.
     ~TMainForm() override;
 
     // Converts the request's input file at once, overwriting existing outputs;
@@ -43,28 +87,141 @@ public:
     // The addresses the tracking thread asks; the build's by default.
     void SetTrackingAddresses(const QString& trackUrl, const QString& partnerUrl);
 
+    // The parts.
+    TTaskListView* TaskList() const { return lvTask; }
+    TSettingsPanel* Panel() const { return FPanel; }
+    void SetRunPart(std::unique_ptr<IRunPart> part);
+    void SetPreviewPart(std::unique_ptr<IPreviewPart> part);
+    // The options flow (returns true when the defaults went into the tasks);
+    // and the video output settings dialog of one task.
+    using TOptionsFlow = std::function<bool(TCvProj&, TCvConfig&, bool converting, QWidget* parent)>;
+    void SetOptionsFlow(TOptionsFlow flow) { FOptionsFlow = std::move(flow); }
+    void SetOutputInfoDialog(std::function<bool(TCvProj&, TCvTask&, QWidget*)> dialog);
+
+    void EnterConvertingState();
+    void LeaveConvertingState();
+    void ShowTaskSettings(TCvTask* task);
+    TCvTask* FocusedTask() const;
+    void LoadPreview(TCvTask& task);
+    void ClearPreview();
+
+    // Commands of the toolbar and the Help menu.
+    void acAddExecute();
+    void acOptionExecute();
+    void acLocateLogExecute();
+    void pmiHelpClick();
+    void pmiSupportClick();
+    void About1Click();
+    // Files dropped on the list: those matching the add dialog's filter are
+    // added, unless a run is on.
+    void AddDroppedFiles(const QStringList& files);
+
+    // Overrides of the form's steps.
+    void ApplySkin() override;
+    void AdjustLayoutForDpi() override;
+    bool GetResizeBorders(TResizeBorders& borders) override;
+
+    // Frame.
+    TqamImage* imgTop = nullptr;
+    TqamImage* imgLeft = nullptr;
+    TqamImage* imgRight = nullptr;
+    TqamImage* imgBottom = nullptr;
+    TqamImage* imgLeftTop = nullptr;
+    TqamImage* imgRightTop = nullptr;
+    TqamImage* imgLeftBottom = nullptr;
+    TqamImage* imgRightBottom = nullptr;
+    // Title bar.
+    TqamImage* logoAM = nullptr;
+    QLabel* lblTitle = nullptr;
+    TqamButton* btnMin = nullptr;
+    TqamButton* btnMax = nullptr;
+    TqamButton* btnRestore = nullptr;
+    TqamButton* btnCloseMe = nullptr;
+    // Toolbar and Help.
+    TqamButton* btnAdd = nullptr;
+    TqamButton* btnRemove = nullptr;
+    TqamButton* btnRemoveAll = nullptr;
+    TqamButton* btnUp = nullptr;
+    TqamButton* btnDown = nullptr;
+    TqamImage* imgSeparator = nullptr;
+    TqamButton* btnOption = nullptr;
+    TqamButton* btnHelp = nullptr;
+    QMenu* pmHelp = nullptr;
+    // List side.
+    QWidget* pnlClient = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* pnlLeft = nullptr;
+    TTaskListView* lvTask = nullptr;
+    TqamImage* imgTaskTop = nullptr;
+    TqamImage* imgTaskTopRight = nullptr;
+    TqamImage* imgTaskRight = nullptr;
+    TqamImage* imgTaskBottom = nullptr;
+    TqamImage* imgTaskRightBottom = nullptr;
+    QWidget* Panel3 = nullptr;
+    QCheckBox* cbxCheck = nullptr;
+    TqamProgressBar* ProgressBar1 = nullptr;
+    QLabel* lblProgress = nullptr;
+    // Preview side.
+    QWidget* pnlRight = nullptr;
+    QLabel* Label13 = nullptr;
+    QWidget* pnlPreview = nullptr;
+    TqamImage* imgPreview = nullptr;
+    QWidget* pnlPlayerCtrl = nullptr;
+    TqamButton* btnPlay = nullptr;
+    TqamButton* btnPause = nullptr;
+    QLabel* lblFrame = nullptr;
+    TqamButton* btnPriorFrame = nullptr;
+    TqamButton* btnNextFrame = nullptr;
+    // Run buttons.
+    TqamButton* btnConvert = nullptr;
+    TqamButton* btnCancel = nullptr;
+
 public slots:
     // Another instance was started: come to the front.
     void OtherInstanceStarted();
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void EngineMessage(const TEngineMessageEvent& message);
-    void ConvertProgress(int index, int count, int percent);
-    void ConvertSuccess(int count, int index);
-    void ConvertError(const QString& text, int index);
-    void ConvertFinish(int completed, int first);
-    void EnterConvertingState();
-    void LeaveConvertingState();
+    void CreateFrame();
+    void CreateTitleBar();
+    void CreateToolbar();
+    void CreateHelpMenu();
+    void CreateClientPanel();
+    void TakeListSide(TListSidePanel& side);
+    void TakePreviewSide(TPreviewSidePanel& side);
+    void CreateRunButtons();
+    void ConnectParts();
 
+    bool FormCloseQuery();
+    bool ListKeyDown(QKeyEvent* key);
+    void CaptionMouseMove(QWidget* sender, QPoint pos);
+    void CaptionDoubleClick(QWidget* sender, QPoint pos);
+    void btnMinClick();
+    void btnMaxClick();
+    void btnRestoreClick();
+    void btnHelpClick();
+    void pnlRightResize();
+    void HideRunProgress();
+
+    void EngineMessage(const TEngineMessageEvent& message);
+    void EndRunWithoutRunPart(const TEngineMessageEvent& message);
     void StartInstallTracking();
     void SaveConfiguration() const;
 
-    QLabel* lblTitle = nullptr;
     std::unique_ptr<TCvProj> FProj;
+    std::unique_ptr<TAnchors> FAnchors;
+    TSettingsPanel* FPanel = nullptr;
+    TListSidePanel* FListSide = nullptr;
+    std::unique_ptr<IRunPart> FRunPart;
+    std::unique_ptr<IPreviewPart> FPreviewPart;
+    TOptionsFlow FOptionsFlow;
     std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
     QString FTrackUrl;
     QString FPartnerUrl;

@@ -1,0 +1,67 @@
+#include "ListSidePanel.h"
+
+#include "Anchors.h"
+#include "FormParts.h"
+#include "TaskListView.h"
+#include "TqamImage.h"
+#include "TqamProgressBar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+TListSidePanel::TListSidePanel(TCvProj& proj, TAnchors& anchors, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlLeft"));
+    resize(DESIGN_SIZE);
+    setMinimumWidth(MIN_WIDTH);
+    lvTask = new TTaskListView(proj, this);
+    CreateListFrame(anchors);
+    CreateBottomStrip(anchors);
+}
+
+void TListSidePanel::CreateListFrame(TAnchors& anchors)
+{
+    const int lw = DESIGN_SIZE.width();
+    const int lh = DESIGN_SIZE.height() - BOTTOM_STRIP_HEIGHT;
+    lvTask->setGeometry(0, 4, lw - 3, lh - 8);
+    imgTaskTop = MakeImage(this, "imgTaskTop", QRect(0, 0, lw, 4), true);
+    imgTaskTopRight = MakeImage(this, "imgTaskTopRight", QRect(lw - 3, 0, 3, 4), false);
+    imgTaskRight = MakeImage(this, "imgTaskRight", QRect(lw - 3, 0, 3, lh), true);
+    imgTaskRightBottom = MakeImage(this, "imgTaskRightBottom", QRect(lw - 4, lh - 4, 4, 4), false);
+    imgTaskBottom = MakeImage(this, "imgTaskBottom", QRect(0, lh - 4, lw, 4), true);
+    anchors.Anchor(lvTask, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors.Anchor(imgTaskTop, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    anchors.Anchor(imgTaskTopRight, Qt::TopEdge | Qt::RightEdge);
+    anchors.Anchor(imgTaskRight, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors.Anchor(imgTaskRightBottom, Qt::RightEdge | Qt::BottomEdge);
+    anchors.Anchor(imgTaskBottom, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TListSidePanel::CreateBottomStrip(TAnchors& anchors)
+{
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, DESIGN_SIZE.height() - BOTTOM_STRIP_HEIGHT, DESIGN_SIZE.width(), BOTTOM_STRIP_HEIGHT);
+    cbxCheck = new QCheckBox(tr("Check / Uncheck all"), Panel3);
+    cbxCheck->setObjectName(QStringLiteral("cbxCheck"));
+    cbxCheck->setChecked(true);
+    cbxCheck->setGeometry(4, 5, 125, 17);
+    SetTextColor(cbxCheck, Qt::white);
+    ProgressBar1 = new TqamProgressBar(Panel3);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(134, 6, 330, 16);
+    ProgressBar1->SetBarColor(Qt::white);
+    lblProgress = new QLabel(Panel3);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setGeometry(470, 5, 60, 17);
+    SetTextColor(lblProgress, Qt::white);
+    HideRunProgress();
+    anchors.Anchor(Panel3, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TListSidePanel::HideRunProgress()
+{
+    ProgressBar1->hide();
+    lblProgress->hide();
+}

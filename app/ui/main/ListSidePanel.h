@@ -1,0 +1,43 @@
+#pragma once
+// The left side of the window's client area (pnlLeft): the task list in its
+// thin frame, and under it the strip with "Check / Uncheck all" and the run's
+// progress bar and counter.
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class TAnchors;
+class TCvProj;
+class TqamImage;
+class TqamProgressBar;
+class TTaskListView;
+
+class TListSidePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DESIGN_SIZE{507, 281};
+    static constexpr int MIN_WIDTH = 200;
+    static constexpr int BOTTOM_STRIP_HEIGHT = 27;
+
+    TListSidePanel(TCvProj& proj, TAnchors& anchors, QWidget* parent = nullptr);
+
+    // Hides the progress bar and its counter.
+    void HideRunProgress();
+
+    TTaskListView* lvTask = nullptr;
+    TqamImage* imgTaskTop = nullptr;
+    TqamImage* imgTaskTopRight = nullptr;
+    TqamImage* imgTaskRight = nullptr;
+    TqamImage* imgTaskBottom = nullptr;
+    TqamImage* imgTaskRightBottom = nullptr;
+    QWidget* Panel3 = nullptr;
+    QCheckBox* cbxCheck = nullptr;
+    TqamProgressBar* ProgressBar1 = nullptr;
+    QLabel* lblProgress = nullptr;
+
+private:
+    void CreateListFrame(TAnchors& anchors);
+    void CreateBottomStrip(TAnchors& anchors);
+};

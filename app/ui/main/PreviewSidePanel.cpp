@@ -1,0 +1,55 @@
+#include "PreviewSidePanel.h"
+
+#include "Anchors.h"
+#include "FormParts.h"
+#include "TqamButton.h"
+#include "TqamImage.h"
+
+#include <QLabel>
+
+TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlRight"));
+    resize(DESIGN_SIZE);
+    Label13 = new QLabel(tr("Preview"), this);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Label13->move(0, 5);
+    SetTextColor(Label13, Qt::white);
+    pnlPreview = new QWidget(this);
+    pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
+    pnlPreview->setGeometry(0, 24, 333, 209);
+    pnlPreview->setAutoFillBackground(true);
+    QPalette black = pnlPreview->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pnlPreview->setPalette(black);
+    imgPreview = MakeImage(pnlPreview, "imgPreview", QRect(1, 2, 331, 205), true);
+    CreatePlayerControls();
+    anchors.Anchor(pnlPreview, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors.Anchor(pnlPlayerCtrl, Qt::BottomEdge);
+}
+
+void TPreviewSidePanel::CreatePlayerControls()
+{
+    pnlPlayerCtrl = new QWidget(this);
+    pnlPlayerCtrl->setObjectName(QStringLiteral("pnlPlayerCtrl"));
+    pnlPlayerCtrl->setGeometry(QRect(QPoint((DESIGN_SIZE.width() - PLAYER_SIZE.width()) / 2, 245), PLAYER_SIZE));
+    btnPlay = MakePictureButton(pnlPlayerCtrl, "btnPlay", QRect(0, 0, 35, 24), tr("Play"));
+    btnPause = MakePictureButton(pnlPlayerCtrl, "btnPause", QRect(37, 0, 35, 24), tr("Pause"));
+    lblFrame = new QLabel(pnlPlayerCtrl);
+    lblFrame->setObjectName(QStringLiteral("lblFrame"));
+    lblFrame->setGeometry(88, 0, 41, 24);
+    lblFrame->setAlignment(Qt::AlignCenter);
+    SetTextColor(lblFrame, Qt::white);
+    btnPriorFrame = MakePictureButton(pnlPlayerCtrl, "btnPriorFrame", QRect(145, 0, 35, 24), tr("Prior frame"));
+    btnNextFrame = MakePictureButton(pnlPlayerCtrl, "btnNextFrame", QRect(182, 0, 35, 24), tr("Next frame"));
+    for (TqamButton* button : {btnPlay, btnPause, btnPriorFrame, btnNextFrame})
+        button->setEnabled(false);
+}
+
+void TPreviewSidePanel::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    pnlPlayerCtrl->move((width() - pnlPlayerCtrl->width()) / 2, pnlPlayerCtrl->y());
+    emit Resized();
+}

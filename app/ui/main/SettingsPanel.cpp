@@ -1,0 +1,343 @@
+#include "SettingsPanel.h"
+
+#include "Anchors.h"
+#include "App.h"
+#include "CvApp.h"
+#include "CvConfig.h"
+#include "CvProj.h"
+#include "FormParts.h"
+#include "Prompts.h"
+#include "TaskListView.h"
+#include "TqamButton.h"
+#include "TqamButtonEdit.h"
+#include "TqamEdit.h"
+#include "UIUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <map>
+
+namespace {
+
+const QColor SELECTED_ITEM_COLOR(210, 223, 244);
+const QColor DISABLED_TEXT_COLOR(128, 128, 128);
+constexpr int FORMAT_ITEM_HEIGHT = 18;
+constexpr int FORMAT_TEXT_INDENT = 24;
+constexpr int FALLBACK_IMAGE_QUALITY = 100;
+constexpr int MAX_IMAGE_QUALITY = 100;
+
+// The format list's items: the icon at (3, 1) in its own size, the text 24 px
+// in, a light blue bar under the selected item.
+class TVideoFormatDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(r, selected ? SELECTED_ITEM_COLOR : option.palette.base().color());
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull())
+            painter->drawPixmap(r.left() + 3, r.top() + 1, icon.pixmap(option.decorationSize));
+        const bool enabled = option.state & QStyle::State_Enabled;
+        painter->setPen(enabled ? option.palette.text().color() : DISABLED_TEXT_COLOR);
+        painter->drawText(r.adjusted(FORMAT_TEXT_INDENT, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(FORMAT_ITEM_HEIGHT);
+        return size;
+    }
+};
+
+QLabel* MakeLabel(QWidget* host, const char* name, const QString& text, int left, int top, bool rightAligned)
+{
+    auto* label = new QLabel(text, host);
+    label->setObjectName(QString::fromUtf8(name));
+    label->adjustSize();
+    label->move(left, top);
+    if (rightAligned)
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+TqamButton* MakeButton(QWidget* host, const char* name, const QString& text, const QRect& place)
+{
+    TqamButton* button = MakePictureButton(host, name, place, QString());
+    button->setText(text);
+    button->SetStretch(true);
+    button->SetStretchKeepL(16);
+    button->SetStretchKeepR(16);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* host, const char* name, const QString& text, const QRect& place)
+{
+    auto* box = new QCheckBox(text, host);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(place);
+    return box;
+}
+
+QComboBox* MakeCombo(QWidget* host, const char* name, const QRect& place)
+{
+    auto* combo = new QComboBox(host);
+    combo->setObjectName(QString::fromUtf8(name));
+    combo->setGeometry(place);
+    return combo;
+}
+
+QString AddDirChar(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString ProgramFolder()
+{
+    const TApp* app = App();
+    return app ? app->ExeDir() : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+// The quality typed or chosen: a number up to 100; anything else counts as 100.
+std::uint8_t QualityOfText(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0)
+        return FALLBACK_IMAGE_QUALITY;
+    return static_cast<std::uint8_t>(std::min(value, MAX_IMAGE_QUALITY));
+}
+
+} // namespace
+
+TSettingsPanel::TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, TTaskListView& list,
+                               const TCvConfig* config)
+    : QObject(host), FProj(proj), FList(list), FConfig(config)
+{
+    CreateControls(host);
+    AnchorControls(anchors);
+    ConnectHandlers();
+}
+
+void TSettingsPanel::CreateControls(QWidget* host)
+{
+    lblOutput = MakeLabel(host, "lblOutput", tr("Output"), 31, 379, true);
+    edtOutput = new TqamButtonEdit(host);
+    edtOutput->setObjectName(QStringLiteral("edtOutput"));
+    edtOutput->setGeometry(73, 377, 265, 22);
+    btnTarget = MakeButton(host, "btnTarget", tr("Find target"), QRect(345, 376, 88, 23));
+    lblSWFTitle = MakeLabel(host, "lblSWFTitle", tr("Title"), 44, 410, true);
+    edtTitle = new TqamEdit(host);
+    edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    edtTitle->setGeometry(72, 406, 89, 22);
+    lblExt = MakeLabel(host, "lblExt", QString(), 166, 410, false);
+    lblExt->resize(70, lblExt->height());
+    cbxUseInput = MakeCheckBox(host, "cbxUseInput", tr("Use input path"), QRect(238, 412, 97, 17));
+    btnTaskInfo = MakeButton(host, "btnTaskInfo", tr("More info..."), QRect(345, 407, 88, 23));
+    lblSWFSize = MakeLabel(host, "lblSWFSize", tr("Format"), 17, 444, true);
+    cbVF = MakeCombo(host, "cbVF", QRect(72, 441, 234, 22));
+    cbVF->setItemDelegate(new TVideoFormatDelegate(cbVF));
+    cbVF->setMaxVisibleItems(12);
+    cbVF->setIconSize(QSize(16, 16));
+    cbVF->hide();
+    lblImageFormat = MakeLabel(host, "lblImageFormat", tr("Image"), 315, 444, true);
+    cbFormat = MakeCombo(host, "cbFormat", QRect(347, 442, 61, 22));
+    cbFormat->addItems({QStringLiteral("Bitmap"), QStringLiteral("JPEG"), QStringLiteral("PNG")});
+    lblQuality = MakeLabel(host, "lblQuality", tr("Quality"), 416, 444, false);
+    cbQuality = MakeCombo(host, "cbQuality", QRect(452, 442, 47, 22));
+    cbQuality->setEditable(true);
+    cbQuality->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("85"), QStringLiteral("80"),
+                         QStringLiteral("70"), QStringLiteral("60")});
+    cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
+    btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 139, 23));
+}
+
+void TSettingsPanel::AnchorControls(TAnchors& anchors)
+{
+    const QList<QWidget*> controls = {lblOutput, edtOutput,  btnTarget,      lblSWFTitle, edtTitle, lblExt,
+                                      cbxUseInput, btnTaskInfo, lblSWFSize, cbVF,   lblImageFormat, cbFormat,
+                                      lblQuality, cbQuality,  cbxBatch,       btnExtract};
+    for (QWidget* control : controls)
+        anchors.Anchor(control, Qt::LeftEdge | Qt::BottomEdge);
+}
+
+void TSettingsPanel::ConnectHandlers()
+{
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { acSaveCurrTaskExecute(cbFormat); });
+    connect(cbQuality, &QComboBox::currentTextChanged, this, [this] { acSaveCurrTaskExecute(cbQuality); });
+    connect(cbVF, &QComboBox::currentIndexChanged, this, &TSettingsPanel::cbVFChange);
+    connect(edtTitle, &QLineEdit::textChanged, this, &TSettingsPanel::edtTitleChange);
+    connect(edtOutput, &TqamButtonEdit::textChanged, this, &TSettingsPanel::edtOutputChange);
+    connect(edtOutput, &TqamButtonEdit::ButtonClick, this, &TSettingsPanel::edtOutputButtonClick);
+    connect(cbxUseInput, &QCheckBox::clicked, this, &TSettingsPanel::cbxUseInputClick);
+    connect(btnTaskInfo, &TqamButton::clicked, this, &TSettingsPanel::btnTaskInfoClick);
+}
+
+void TSettingsPanel::SetupVideoMode(bool dpi96)
+{
+    cbVF->show();
+    lblSWFSize->setText(tr("Format"));
+    lblImageFormat->setText(tr("Image"));
+    const int comboTop = cbFormat->y() - 1;
+    if (dpi96) {
+        lblImageFormat->move(315, lblImageFormat->y());
+        cbFormat->move(347, cbFormat->y());
+        lblQuality->move(416, lblQuality->y());
+        cbQuality->setGeometry(452, cbQuality->y(), 47, cbQuality->height());
+        cbVF->setGeometry(edtTitle->x(), comboTop, 234, cbVF->height());
+    } else {
+        lblImageFormat->move(382, lblImageFormat->y());
+        cbFormat->setGeometry(425, cbFormat->y(), cbFormat->width() - 4, cbFormat->height());
+        lblQuality->move(496, lblQuality->y());
+        cbQuality->setGeometry(545, cbQuality->y(), 51, cbQuality->height());
+        cbVF->setGeometry(edtTitle->x(), comboTop, 293, cbVF->height());
+        cbxBatch->move(cbxBatch->x() + 22, cbxBatch->y());
+        btnExtract->move(btnExtract->x() + 22, btnExtract->y());
+    }
+    for (QLabel* label : {lblImageFormat, lblQuality, lblSWFSize})
+        label->adjustSize();
+    OfferedFormats();
+    FillVideoFormatCombo(cbVF);
+    LoadFormatIcons();
+}
+
+QString TSettingsPanel::VideoFormatIconFile(TVideoFormat format)
+{
+    static const std::map<int, const char*> files = {
+        {4, "avi.png"},      {5, "flv.png"},      {6, "ipod.png"},    {7, "mkv.png"},      {8, "mov.png"},
+        {9, "mp4.png"},      {10, "psp.png"},     {14, "wmv.png"},    {16, "mpeg2.png"},   {17, "mpeg2.png"},
+        {20, "HD MP4.png"},  {21, "HD MPEG2.png"}, {22, "HD AVI.png"}, {23, "HD WMV.png"}, {24, "HD MOV.png"},
+        {25, "ogg.png"},     {26, "aac.png"},     {27, "ac3.png"},    {29, "mp3.png"},     {30, "wav.png"},
+        {31, "wma.png"},     {32, "flac.png"},    {33, "ape.png"},    {34, "m4a.png"},
+    };
+    const auto found = files.find(static_cast<int>(format));
+    return found == files.end() ? QString() : QString::fromUtf8(found->second);
+}
+
+void TSettingsPanel::LoadFormatIcons()
+{
+    const QString folder = ProgramFolder() + QStringLiteral("resource/Video/");
+    for (int i = 0; i < cbVF->count(); ++i) {
+        const QString file = VideoFormatIconFile(static_cast<TVideoFormat>(cbVF->itemData(i).toInt()));
+        const QPixmap picture(file.isEmpty() ? QString() : folder + file);
+        if (!picture.isNull())
+            cbVF->setItemIcon(i, QIcon(picture));
+    }
+}
+
+void TSettingsPanel::ShowTaskSettings(TCvTask* task)
+{
+    if (task) {
+        SetControlValue(edtOutput, FProj.OutputFolder(*task));
+        SetControlValue(edtTitle, task->FOutputName);
+        SetControlValue(cbFormat, static_cast<int>(task->FImageFormat));
+        SetControlValue(cbQuality, QString::number(task->FImageQuality));
+        SetControlValue(lblExt, OutputExt(*task));
+        SelectVideoFormat(cbVF, task->FVideoFormat);
+    } else {
+        SetControlValue(edtOutput, FProj.FUseInputDir ? QString() : FProj.FOutputDir);
+        SetControlValue(edtTitle, QString());
+        SetControlValue(cbFormat, FConfig ? static_cast<int>(FConfig->DefImageFormat()) : static_cast<int>(gpitPng));
+        SetControlValue(cbQuality, QString::number(FConfig ? FConfig->DefImageQuality() : FALLBACK_IMAGE_QUALITY));
+        SetControlValue(lblExt, QString());
+    }
+    SetControlValue(cbxUseInput, FProj.FUseInputDir);
+    EnableSettingsControls(task && !(FConverting && FConverting()));
+}
+
+void TSettingsPanel::SaveControlToTask(TCvTask* task, const QObject* sender)
+{
+    if (!task)
+        return;
+    if (sender == cbFormat) {
+        task->FImageFormat = static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0));
+    } else if (sender == cbQuality) {
+        task->FImageQuality = QualityOfText(cbQuality->currentText());
+    } else if (!sender) {
+        task->FOutputName = edtTitle->text();
+        task->FImageFormat = static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0));
+        task->FImageQuality = QualityOfText(cbQuality->currentText());
+    }
+}
+
+void TSettingsPanel::EnableSettingsControls(bool enabled)
+{
+    const QList<QWidget*> controls = {edtTitle,       edtOutput,  cbxUseInput, btnExtract, btnTaskInfo, cbxBatch,
+                                      cbFormat,       cbQuality,  cbVF,        lblImageFormat, lblQuality,
+                                      lblSWFSize,     lblOutput,  lblSWFTitle, lblExt};
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
+
+void TSettingsPanel::acSaveCurrTaskExecute(const QObject* sender)
+{
+    for (TCvTask* task : FList.SelectedOrFocusedTasks())
+        SaveControlToTask(task, sender);
+}
+
+void TSettingsPanel::cbVFChange()
+{
+    const TVideoFormat format = GetSelectedVideoFormat(cbVF);
+    for (TCvTask* task : FList.SelectedOrFocusedTasks()) {
+        ApplyVideoFormat(*task, format, task->FVideoQuality, true);
+        RecalcSizeAndBitrate(*task);
+        if (QTreeWidgetItem* item = FList.FindItemOfTask(task))
+            item->setText(TTaskListView::colOutputFormat, OutputExt(*task));
+    }
+    const TCvTask* focused = FList.FocusedTask();
+    lblExt->setText(focused ? OutputExt(*focused) : QString());
+}
+
+void TSettingsPanel::edtTitleChange()
+{
+    if (TCvTask* task = FList.FocusedTask())
+        task->FOutputName = edtTitle->text();
+}
+
+void TSettingsPanel::edtOutputChange()
+{
+    FProj.FUseInputDir = false;
+    FProj.FOutputDir = AddDirChar(edtOutput->text());
+    SetControlValue(cbxUseInput, false);
+}
+
+void TSettingsPanel::edtOutputButtonClick()
+{
+    const QString folder = Prompts().SelectFolder(edtOutput->window(), tr("Select output directory"), edtOutput->text());
+    if (folder.isEmpty())
+        return;
+    FProj.FOutputDir = AddDirChar(folder);
+    FProj.FUseInputDir = false;
+    SetControlValue(edtOutput, folder);
+    SetControlValue(cbxUseInput, false);
+}
+
+void TSettingsPanel::cbxUseInputClick()
+{
+    FProj.FUseInputDir = cbxUseInput->isChecked();
+    const TCvTask* focused = FList.FocusedTask();
+    SetControlValue(edtOutput, focused ? FProj.OutputFolder(*focused) : (FProj.FUseInputDir ? QString() : FProj.FOutputDir));
+}
+
+void TSettingsPanel::btnTaskInfoClick()
+{
+    TCvTask* focused = FList.FocusedTask();
+    if (!focused || !FOutputInfoDialog)
+        return;
+    if (FOutputInfoDialog(*focused)) {
+        ShowTaskSettings(focused);
+        FList.RefreshOutputFormatColumn();
+    }
+}

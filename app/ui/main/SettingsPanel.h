@@ -1,0 +1,95 @@
+#pragma once
+// The settings panel under the task list: the output folder, the output name
+// of the focused task with its format's extension, the video format, and the
+// picture format and quality of extracted frames. Its controls are children
+// of the window at their places there; the panel object loads them from a
+// task, writes the user's changes back and enables them.
+#include "Ffvclutils.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QWidget;
+class TAnchors;
+class TCvConfig;
+class TCvProj;
+class TCvTask;
+class TqamButton;
+class TqamButtonEdit;
+class TqamEdit;
+class TTaskListView;
+
+class TSettingsPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // host: the window the controls are placed on; config may be nullptr
+    // (then the built-in defaults stand for its values).
+    TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, TTaskListView& list, const TCvConfig* config);
+
+    // The format combo's places and the format list; dpi96 is false on a
+    // screen of another density, where the texts need more room.
+    void SetupVideoMode(bool dpi96);
+
+    // Loads the panel from the task, or its empty state for nullptr, without
+    // running a change handler; enabled when a task is given and no run is on.
+    void ShowTaskSettings(TCvTask* task);
+    // One control (sender) or, for nullptr, the title, picture format and
+    // quality into the task; nothing for a null task.
+    void SaveControlToTask(TCvTask* task, const QObject* sender);
+    void EnableSettingsControls(bool enabled);
+
+    // Whether a run is on; none unless set.
+    void SetConvertingQuery(std::function<bool()> converting) { FConverting = std::move(converting); }
+    // The video output settings dialog for the focused task; true when the
+    // user changed it. None unless set.
+    void SetOutputInfoDialog(std::function<bool(TCvTask&)> dialog) { FOutputInfoDialog = std::move(dialog); }
+
+    // "More info...": the focused task's video output settings.
+    void btnTaskInfoClick();
+
+    // The file name of a format's icon in the program's "resource/Video/"
+    // folder; empty for a format without one.
+    static QString VideoFormatIconFile(TVideoFormat format);
+
+    QLabel* lblOutput = nullptr;
+    TqamButtonEdit* edtOutput = nullptr;
+    TqamButton* btnTarget = nullptr;
+    QLabel* lblSWFTitle = nullptr;
+    TqamEdit* edtTitle = nullptr;
+    QLabel* lblExt = nullptr;
+    QCheckBox* cbxUseInput = nullptr;
+    TqamButton* btnTaskInfo = nullptr;
+    QLabel* lblSWFSize = nullptr;
+    QComboBox* cbVF = nullptr;
+    QLabel* lblImageFormat = nullptr;
+    QComboBox* cbFormat = nullptr;
+    QLabel* lblQuality = nullptr;
+    QComboBox* cbQuality = nullptr;
+    QCheckBox* cbxBatch = nullptr;
+    TqamButton* btnExtract = nullptr;
+
+private:
+    void CreateControls(QWidget* host);
+    void AnchorControls(TAnchors& anchors);
+    void ConnectHandlers();
+    void LoadFormatIcons();
+
+    void acSaveCurrTaskExecute(const QObject* sender);
+    void cbVFChange();
+    void edtTitleChange();
+    void edtOutputChange();
+    void edtOutputButtonClick();
+    void cbxUseInputClick();
+
+    TCvProj& FProj;
+    TTaskListView& FList;
+    const TCvConfig* FConfig;
+    std::function<bool()> FConverting;
+    std::function<bool(TCvTask&)> FOutputInfoDialog;
+};

@@ -1,0 +1,450 @@
+#include "TaskListView.h"
+
+#include "CvProj.h"
+#include "FileFilter.h"
+#include "ImageFileType.h"
+#include "Prompts.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include <array>
+#include <exception>
+
+namespace {
+
+struct TColumnInfo
+{
+    const char* Title;
+    int Width;
+    Qt::Alignment Alignment;
+};
+constexpr std::array<TColumnInfo, TTaskListView::COLUMN_COUNT> COLUMNS = {{
+    {"", 64, Qt::AlignLeft},
+    {"File name", 80, Qt::AlignLeft},
+    {"Output format", 82, Qt::AlignHCenter},
+    {"Progress", 72, Qt::AlignHCenter},
+    {"Frame count", 76, Qt::AlignLeft},
+    {"Size", 72, Qt::AlignLeft},
+    {"File path", 120, Qt::AlignLeft},
+}};
+
+constexpr int TASK_ROLE = Qt::UserRole;
+const QColor HINT_COLOR(128, 128, 128);
+constexpr int HINT_POINT_SIZE = 16;
+
+// A plain picture for a row icon the skin does not have: a coloured badge
+// with a mark, readable at 16 x 16.
+QPixmap DrawnRowIcon(int index)
+{
+    struct TLook
+    {
+        QColor Color;
+        const char* Mark;
+    };
+    static const std::array<TLook, TTaskListView::ROW_ICON_COUNT> looks = {{
+        {QColor(52, 120, 210), "\u25B6"},   // being converted
+        {QColor(200, 50, 40), "\u2715"},    // failed
+        {QColor(40, 150, 60), "\u2713"},    // done
+        {QColor(150, 90, 200), "G"},        // GIF
+        {QColor(90, 110, 130), "B"},        // BMP
+        {QColor(210, 130, 30), "J"},        // JPEG
+        {QColor(30, 150, 160), "P"},        // PNG
+    }};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(looks[index].Color);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(looks[index].Mark));
+    return pixmap;
+}
+
+QStringList LocalFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+TTaskListView::TTaskListView(TCvProj& proj, QWidget* parent)
+    : QTreeWidget(parent), FProj(proj)
+{
+    setObjectName(QStringLiteral("lvTask"));
+    setColumnCount(COLUMN_COUNT);
+    QStringList titles;
+    for (const TColumnInfo& column : COLUMNS)
+        titles << QString::fromUtf8(column.Title);
+    setHeaderLabels(titles);
+    for (int i = 0; i < COLUMN_COUNT; ++i) {
+        setColumnWidth(i, COLUMNS[i].Width);
+        headerItem()->setTextAlignment(i, COLUMNS[i].Alignment | Qt::AlignVCenter);
+    }
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setIconSize(QSize(16, 16));
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+
+    connect(this, &QTreeWidget::currentItemChanged, this, &TTaskListView::TaskRowChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &TTaskListView::TaskRowChanged);
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!selectedItems().isEmpty())
+            emit TaskInfoRequested();
+    });
+}
+
+int TTaskListView::TaskImageIndex(const TCvTask& task)
+{
+    switch (task.FImageKind) {
+    case IMAGE_TYPE_GIF:
+        return riGif;
+    case IMAGE_TYPE_BMP:
+        return riBmp;
+    case IMAGE_TYPE_JPEG:
+        return riJpeg;
+    case IMAGE_TYPE_PNG:
+        return riPng;
+    default:
+        return riNone;
+    }
+}
+
+QIcon TTaskListView::RowIcon(int index)
+{
+    static std::array<QIcon, ROW_ICON_COUNT> icons;
+    if (index < 0 || index >= ROW_ICON_COUNT)
+        return {};
+    if (icons[index].isNull()) {
+        const QPixmap skin(QStringLiteral(":/skin/TMainForm.ImageList1.%1.png").arg(index));
+        icons[index] = QIcon(skin.isNull() ? DrawnRowIcon(index) : skin);
+    }
+    return icons[index];
+}
+
+TCvTask* TTaskListView::TaskOfItem(const QTreeWidgetItem* item) const
+{
+    return item ? reinterpret_cast<TCvTask*>(item->data(colNumber, TASK_ROLE).value<quintptr>()) : nullptr;
+}
+
+TCvTask* TTaskListView::TaskOfRow(int row) const
+{
+    return TaskOfItem(topLevelItem(row));
+}
+
+bool TTaskListView::IsRowChecked(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && item->checkState(colNumber) == Qt::Checked;
+}
+
+TCvTask* TTaskListView::FocusedTask() const
+{
+    return TaskOfItem(currentItem());
+}
+
+QTreeWidgetItem* TTaskListView::FindItemOfTask(const TCvTask* task) const
+{
+    if (!task)
+        return nullptr;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (TaskOfRow(row) == task)
+            return topLevelItem(row);
+    return nullptr;
+}
+
+QList<TCvTask*> TTaskListView::SelectedOrFocusedTasks() const
+{
+    QList<TCvTask*> tasks;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (item->isSelected() || item == currentItem())
+            tasks << TaskOfItem(item);
+    }
+    return tasks;
+}
+
+void TTaskListView::SetRowIcon(QTreeWidgetItem* item, int index)
+{
+    if (item)
+        item->setIcon(colNumber, RowIcon(index));
+}
+
+void TTaskListView::SetProgressText(QTreeWidgetItem* item, const QString& text)
+{
+    if (item)
+        item->setText(colProgress, text);
+}
+
+void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item)
+{
+    const QFileInfo input(task.FInputFile);
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+    item->setText(colNumber, QString::number(FProj.FTasks.IndexOf(&task) + 1));
+    item->setText(colFileName, input.fileName());
+    item->setText(colOutputFormat, OutputExt(task));
+    item->setText(colFrameCount, QString::number(task.FFrameCount));
+    item->setText(colSize, QStringLiteral("%1 x %2").arg(task.FOrigWidth).arg(task.FOrigHeight));
+    QString folder = input.path();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    item->setText(colFilePath, folder);
+    for (int i = 0; i < COLUMN_COUNT; ++i)
+        item->setTextAlignment(i, COLUMNS[i].Alignment | Qt::AlignVCenter);
+    item->setCheckState(colNumber, task.FChecked ? Qt::Checked : Qt::Unchecked);
+    SetRowIcon(item, TaskImageIndex(task));
+    item->setData(colNumber, TASK_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&task)));
+}
+
+QTreeWidgetItem* TTaskListView::AppendTaskRow(const TCvTask& task)
+{
+    auto* item = new QTreeWidgetItem();
+    FillTaskItem(task, item);
+    addTopLevelItem(item);
+    return item;
+}
+
+void TTaskListView::StoreItemStates()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        TCvTask* task = TaskOfItem(item);
+        task->FSelected = item->isSelected();
+        task->FFocused = item == currentItem();
+        task->FChecked = item->checkState(colNumber) == Qt::Checked;
+    }
+}
+
+void TTaskListView::RebuildTaskList()
+{
+    setUpdatesEnabled(false);
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        for (int i = 0; i < FProj.FTasks.Count(); ++i) {
+            const TCvTask& task = *FProj.FTasks.Items(i);
+            QTreeWidgetItem* item = AppendTaskRow(task);
+            item->setSelected(task.FSelected);
+            if (task.FFocused)
+                setCurrentItem(item, colNumber, QItemSelectionModel::NoUpdate);
+        }
+    }
+    setUpdatesEnabled(true);
+    ReshowFocusedTask();
+}
+
+void TTaskListView::RenumberItems()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        topLevelItem(row)->setText(colNumber, QString::number(row + 1));
+}
+
+void TTaskListView::RefreshOutputFormatColumn()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        topLevelItem(row)->setText(colOutputFormat, OutputExt(*TaskOfRow(row)));
+}
+
+bool TTaskListView::AddByDialog()
+{
+    const QStringList files = Prompts().GetOpenFileNames(window(), tr("Add files"), FLastFolder,
+                                                         ToQtFileFilter(QString::fromUtf8(ADD_FILES_FILTER)),
+                                                         nullptr);
+    if (files.isEmpty())
+        return false;
+    FLastFolder = QFileInfo(files.constFirst()).path();
+    // The closed dialog leaves the screen before the files are read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    AddFiles(files);
+    return true;
+}
+
+void TTaskListView::AddFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (FProj.FindTask(file))
+            continue;
+        TCvTask* task = nullptr;
+        try {
+            task = FProj.AddTask(file);
+        } catch (const std::exception& e) {
+            Prompts().ShowMessage(QString::fromUtf8(e.what()), FCaption, TMsgIcon::Error);
+            return;
+        }
+        AppendTaskRow(*task);
+        // Each row shows as it comes: a long list does not look frozen,
+        // while clicks wait until the command is done.
+        viewport()->update();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    FocusFirstRowIfNone();
+    emit TasksChanged();
+}
+
+void TTaskListView::FocusFirstRowIfNone()
+{
+    if (currentItem() || topLevelItemCount() == 0)
+        return;
+    setCurrentItem(topLevelItem(0), colNumber, QItemSelectionModel::NoUpdate);
+    topLevelItem(0)->setSelected(true);
+}
+
+void TTaskListView::RemoveSelected()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    if (!Prompts().AskYesNo(tr("Remove selected tasks now?"), FCaption))
+        return;
+    const QList<QTreeWidgetItem*> doomed = selectedItems();
+    const bool focusedGoes = currentItem() && currentItem()->isSelected();
+    for (int row = topLevelItemCount() - 1; row >= 0; --row)
+        if (topLevelItem(row)->isSelected())
+            FProj.FTasks.Remove(TaskOfRow(row));
+    {
+        const QSignalBlocker blocker(this);
+        // Qt would move the focus to a neighbour of a deleted focused row;
+        // here no row stays focused, so that the first one takes it below.
+        if (focusedGoes)
+            setCurrentItem(nullptr);
+        qDeleteAll(doomed);
+    }
+    RenumberItems();
+    FShownTask = nullptr;
+    FocusFirstRowIfNone();
+    if (currentItem())
+        currentItem()->setSelected(true);
+    ReshowFocusedTask();
+    if (!currentItem())
+        emit ListEmptied();
+    emit TasksChanged();
+}
+
+void TTaskListView::RemoveAll()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    if (!Prompts().AskYesNo(tr("Remove all tasks now?"), FCaption))
+        return;
+    FProj.FTasks.Clear();
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+    }
+    FShownTask = nullptr;
+    emit ListEmptied();
+    emit TasksChanged();
+}
+
+void TTaskListView::MoveSelected(const std::function<void()>& move)
+{
+    FProj.FTasks.ClearSelection();
+    StoreItemStates();
+    move();
+    RebuildTaskList();
+}
+
+void TTaskListView::MoveUp()
+{
+    MoveSelected([this] { FProj.FTasks.MoveSelectedUp(); });
+}
+
+void TTaskListView::MoveDown()
+{
+    MoveSelected([this] { FProj.FTasks.MoveSelectedDown(); });
+}
+
+void TTaskListView::CheckAll(bool checked)
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        topLevelItem(row)->setCheckState(colNumber, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TTaskListView::TaskRowChanged()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item || !item->isSelected())
+        return;
+    TCvTask* task = TaskOfItem(item);
+    if (task == FShownTask)
+        return;
+    FShownTask = task;
+    emit TaskShown(task);
+}
+
+void TTaskListView::ReshowFocusedTask()
+{
+    FShownTask = nullptr;
+    TaskRowChanged();
+}
+
+void TTaskListView::paintEvent(QPaintEvent* e)
+{
+    QTreeWidget::paintEvent(e);
+    if (topLevelItemCount() != 0)
+        return;
+    QPainter painter(viewport());
+    QFont font = painter.font();
+    font.setPointSize(HINT_POINT_SIZE);
+    painter.setFont(font);
+    painter.setPen(HINT_COLOR);
+    const QString hint = tr("Drag and drop your files here");
+    const QRect r = viewport()->rect();
+    const int textWidth = painter.fontMetrics().horizontalAdvance(hint);
+    const int x = r.left() + (r.width() - textWidth) / 2;
+    const int y = r.top() + r.height() / 2;
+    painter.drawText(x, y + painter.fontMetrics().ascent(), hint);
+}
+
+void TTaskListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!LocalFilesOf(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TTaskListView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (!LocalFilesOf(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TTaskListView::dropEvent(QDropEvent* e)
+{
+    const QStringList files = LocalFilesOf(e->mimeData());
+    if (files.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    emit FilesDropped(files);
+}

@@ -1,0 +1,497 @@
+// The main window as a user meets it: its layout at design size and after
+// resizing, adding files by the dialog and by dropping, removing and moving
+// rows, and the settings panel writing into the tasks.
+#include "CvConfig.h"
+#include "CvProj.h"
+#include "FileFilter.h"
+#include "GifWriter.h"
+#include "LocalFakePrompts.h"
+#include "MainFrm.h"
+#include "SettingsPanel.h"
+#include "ShellFixture.h"
+#include "TaskListView.h"
+#include "TqamButton.h"
+#include "TqamButtonEdit.h"
+#include "TqamImage.h"
+#include "TqamEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// A run part that only answers the cancel question the way a run would.
+class TAskingRunPart : public IRunPart
+{
+public:
+    explicit TAskingRunPart(TMainForm& form) : FForm(form) {}
+    void EngineMessage(const TEngineMessageEvent&) override {}
+    void CancelClick() override
+    {
+        if (Prompts().AskYesNo(QStringLiteral("Cancel conversion now?"), QString()))
+            FForm.LeaveConvertingState();
+    }
+
+private:
+    TMainForm& FForm;
+};
+
+class MainWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SetCvConfig(std::make_unique<TCvConfig>());
+        QDir().mkpath(QFileInfo(CvConfig()->FileName()).path());
+        auto prompts = std::make_unique<TFakePrompts>();
+        FPrompts = prompts.get();
+        SetPrompts(std::move(prompts));
+        FForm = std::make_unique<TMainForm>();
+        FForm->show();
+        QCoreApplication::processEvents();
+        FList = FForm->TaskList();
+        FPanel = FForm->Panel();
+    }
+    void TearDown() override
+    {
+        FForm.reset();
+        SetPrompts(nullptr);
+        SetCvConfig(nullptr);
+        ShellTest::TearDown();
+    }
+
+    QString FilePath(const QString& name) const { return FFiles.path() + QLatin1Char('/') + name; }
+
+    QString MakeGif(const QString& name, int frames = 2)
+    {
+        TGifWriter writer(6, 4);
+        writer.SetGlobalPalette({0xff0000, 0x00ff00});
+        for (int i = 0; i < frames; ++i)
+            writer.AddFrame({.rect = QRect(0, 0, 6, 4), .delay = 10, .pixels = std::vector<std::uint8_t>(24, i % 2)});
+        const QString path = FilePath(name);
+        EXPECT_TRUE(writer.Save(path));
+        return path;
+    }
+
+    QString MakePng(const QString& name)
+    {
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString path = FilePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    QString MakeText(const QString& name)
+    {
+        const QString path = FilePath(name);
+        WriteFile(path, "not a picture");
+        return path;
+    }
+
+    // Four GIFs a, b, c, d in the list.
+    void AddFour()
+    {
+        AddByDialog({MakeGif("a.gif"), MakeGif("b.gif"), MakeGif("c.gif"), MakeGif("d.gif")});
+        ASSERT_EQ(FList->topLevelItemCount(), 4);
+    }
+
+    void AddByDialog(const QStringList& files)
+    {
+        FPrompts->FileAnswers.push_back(files);
+        FForm->btnAdd->click();
+    }
+
+    void Drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = FList->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(FList->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(FList->viewport(), &drop);
+    }
+
+    // Selects the rows and focuses one of them (or none for -1).
+    void Select(const QList<int>& rows, int focused)
+    {
+        FList->clearSelection();
+        if (focused >= 0)
+            FList->setCurrentItem(FList->topLevelItem(focused), 0, QItemSelectionModel::NoUpdate);
+        for (int row : rows)
+            FList->topLevelItem(row)->setSelected(true);
+    }
+
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < FList->topLevelItemCount(); ++row)
+            texts << FList->topLevelItem(row)->text(column);
+        return texts;
+    }
+
+    QList<int> SelectedRows() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < FList->topLevelItemCount(); ++row)
+            if (FList->topLevelItem(row)->isSelected())
+                rows << row;
+        return rows;
+    }
+
+    int FocusedRow() const { return FList->indexOfTopLevelItem(FList->currentItem()); }
+
+    void SendKey(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(FList, &press);
+    }
+
+    // Grey hint pixels in a band at the vertical middle of the list.
+    int HintPixels() const
+    {
+        const QImage image = FList->viewport()->grab().toImage();
+        int count = 0;
+        const int middle = image.height() / 2;
+        for (int y = middle; y < std::min(middle + 24, image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(128, 128, 128))
+                    ++count;
+        return count;
+    }
+
+    QTemporaryDir FFiles;
+    TFakePrompts* FPrompts = nullptr;
+    std::unique_ptr<TMainForm> FForm;
+    TTaskListView* FList = nullptr;
+    TSettingsPanel* FPanel = nullptr;
+};
+
+TEST(FileFilterTest, DroppedNamesAgainstTheAddFilter)
+{
+    const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
+    struct Case
+    {
+        const char* Name;
+        QString Filter;
+        bool Matches;
+    };
+    const QList<Case> cases = {
+        {"/p/clip.gif", filter, true},
+        {"/p/CLIP.GIF", filter, true},
+        {"/p/photo.jpeg", filter, true},
+        {"/p/noextension", filter, true},
+        {"/p/dotted.dir/noextension", filter, true},
+        {"/p/notes.txt", filter, false},
+        {"/p/movie.mp4", filter, false},
+        {"/p/notes.txt", "Texts|*.doc|All|*.*", true},
+        {"/p/notes.txt", "Anything|", true},
+        {"/p/notes.txt", "No patterns at all", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileMatchesFilter(QString::fromUtf8(c.Name), c.Filter), c.Matches) << c.Name << " " << c.Filter.toStdString();
+    EXPECT_EQ(ToQtFileFilter(filter),
+              QStringLiteral("All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)"));
+}
+
+TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
+{
+    struct Case
+    {
+        QSize Asked;
+        QSize Expected;
+    };
+    const QList<Case> cases = {
+        {{880, 480}, {880, 480}},
+        {{1180, 700}, {1180, 700}},
+        {{824, 400}, {824, 400}},
+        {{600, 300}, {824, 400}},  // below the minimum
+    };
+    for (const Case& c : cases) {
+        FForm->resize(c.Asked);
+        QCoreApplication::processEvents();
+        const int cw = c.Expected.width();
+        const int ch = c.Expected.height();
+        SCOPED_TRACE(cw);
+        ASSERT_EQ(FForm->size(), c.Expected);
+        EXPECT_EQ(FForm->btnConvert->geometry(), QRect(cw - 180, ch - 80, 122, 52));
+        EXPECT_EQ(FForm->btnCancel->pos(), FForm->btnConvert->pos());
+        EXPECT_EQ(FForm->pnlClient->geometry(), QRect(14, 74, cw - 24, ch - 199));
+        EXPECT_EQ(FForm->btnCloseMe->pos(), QPoint(cw - 33, 8));
+        EXPECT_EQ(FForm->btnHelp->pos(), QPoint(cw - 73, 37));
+        EXPECT_EQ(FForm->btnAdd->geometry(), QRect(22, 31, 40, 35));
+        EXPECT_EQ(FForm->imgTop->width(), cw);
+        EXPECT_EQ(FPanel->edtOutput->pos(), QPoint(73, ch - 103));
+        EXPECT_EQ(FPanel->cbVF->geometry(), QRect(72, ch - 39, 234, FPanel->cbVF->height()));
+        EXPECT_EQ(FPanel->btnExtract->pos(), QPoint(511, ch - 39));
+        EXPECT_GE(FForm->pnlLeft->width(), 200);
+        EXPECT_EQ(FForm->pnlPlayerCtrl->x(), (FForm->pnlRight->width() - 217) / 2);
+        EXPECT_EQ(FForm->pnlRight->height() - FForm->pnlPlayerCtrl->geometry().bottom(), 281 - 268);
+    }
+}
+
+TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
+{
+    const QString gif = MakeGif("clip.gif", 3);
+    AddByDialog({gif, MakePng("still.png"), gif});
+    EXPECT_EQ(FPrompts->Filters,
+              QStringList{"All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)"});
+    EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(Column(TTaskListView::colFileName), (QStringList{"clip.gif", "still.png"}));
+    EXPECT_EQ(Column(TTaskListView::colFrameCount), (QStringList{"3", "1"}));
+    EXPECT_EQ(Column(TTaskListView::colSize), (QStringList{"6 x 4", "5 x 3"}));
+    EXPECT_EQ(Column(TTaskListView::colFilePath).first(), FFiles.path() + "/");
+    EXPECT_EQ(TTaskListView::TaskImageIndex(*FList->TaskOfRow(0)), TTaskListView::riGif);
+    EXPECT_EQ(TTaskListView::TaskImageIndex(*FList->TaskOfRow(1)), TTaskListView::riPng);
+    EXPECT_EQ(FocusedRow(), 0);
+    EXPECT_EQ(SelectedRows(), QList<int>{0});
+    EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(0)->FOutputName);
+    EXPECT_TRUE(FPanel->edtTitle->isEnabled());
+
+    // Cancelling the dialog adds nothing.
+    AddByDialog({});
+    EXPECT_EQ(FList->topLevelItemCount(), 2);
+}
+
+TEST_F(MainWindowTest, ARefusedFileEndsTheAddWithTheEarlierRowsKept)
+{
+    const QString bad = MakeText("broken.gif");
+    AddByDialog({MakeGif("one.gif"), bad, MakeGif("three.gif")});
+    EXPECT_EQ(Column(TTaskListView::colFileName), QStringList{"one.gif"});
+    ASSERT_EQ(FPrompts->Shown.size(), 1);
+    EXPECT_TRUE(FPrompts->Shown[0].contains(bad)) << FPrompts->Shown[0].toStdString();
+    EXPECT_EQ(FForm->Proj().FTasks.Count(), 1);
+}
+
+TEST_F(MainWindowTest, DroppedFiles)
+{
+    const QString noExtension = MakeGif("plain");
+    struct Case
+    {
+        const char* Name;
+        bool Converting;
+        QList<QUrl> Urls;
+        QStringList Rows;
+    };
+    const QList<Case> cases = {
+        {"upper-case extension", false, {QUrl::fromLocalFile(MakeGif("LOUD.GIF"))}, {"LOUD.GIF"}},
+        {"no extension reaches the add step", false, {QUrl::fromLocalFile(noExtension)}, {"plain"}},
+        {"filtered out", false, {QUrl::fromLocalFile(MakeText("notes.txt"))}, {}},
+        {"remote address", false, {QUrl("http://127.0.0.1/x.gif")}, {}},
+        {"during a run", true, {QUrl::fromLocalFile(MakeGif("late.gif"))}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Converting)
+            FForm->EnterConvertingState();
+        Drop(c.Urls);
+        EXPECT_EQ(Column(TTaskListView::colFileName), c.Rows);
+        if (c.Converting)
+            FForm->LeaveConvertingState();
+        FPrompts->YesNoAnswers.push_back(true);
+        FForm->btnRemoveAll->click();
+    }
+}
+
+TEST_F(MainWindowTest, RemovingRows)
+{
+    AddFour();
+    // The focused row goes: the first row takes the focus and the panel.
+    Select({1}, 1);
+    FPrompts->YesNoAnswers.push_back(true);
+    FForm->btnRemove->click();
+    EXPECT_EQ(FPrompts->Shown.last(), "Remove selected tasks now?");
+    EXPECT_EQ(Column(TTaskListView::colFileName), (QStringList{"a.gif", "c.gif", "d.gif"}));
+    EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(FocusedRow(), 0);
+    EXPECT_EQ(SelectedRows(), QList<int>{0});
+    EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(0)->FOutputName);
+
+    // Asked with nothing selected: Yes removes nothing.
+    Select({}, 2);
+    FPrompts->YesNoAnswers.push_back(true);
+    FForm->btnRemove->click();
+    EXPECT_EQ(FList->topLevelItemCount(), 3);
+
+    // No keeps the rows.
+    Select({0, 1, 2}, 0);
+    FPrompts->YesNoAnswers.push_back(false);
+    FForm->btnRemove->click();
+    EXPECT_EQ(FList->topLevelItemCount(), 3);
+
+    // Delete on the list is the Remove button; the last rows empty the panel.
+    Select({0, 1, 2}, 0);
+    FPrompts->YesNoAnswers.push_back(true);
+    SendKey(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(FList->topLevelItemCount(), 0);
+    EXPECT_EQ(FForm->Proj().FTasks.Count(), 0);
+    EXPECT_TRUE(FPanel->edtTitle->text().isEmpty());
+    EXPECT_FALSE(FPanel->edtTitle->isEnabled());
+    EXPECT_FALSE(FPanel->cbVF->isEnabled());
+}
+
+TEST_F(MainWindowTest, MovingRowsKeepsSelectionFocusAndChecks)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Up;
+        QList<int> Selected;
+        int Focused;
+        QStringList Order;
+        QList<int> SelectedAfter;
+        int FocusedAfter;
+    };
+    const QList<Case> cases = {
+        {"adjacent pair up", true, {1, 2}, 2, {"b.gif", "c.gif", "a.gif", "d.gif"}, {0, 1}, 1},
+        {"first row stays first", true, {0, 2}, 0, {"a.gif", "c.gif", "b.gif", "d.gif"}, {0, 1}, 0},
+        {"down", false, {0}, 0, {"b.gif", "a.gif", "c.gif", "d.gif"}, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AddFour();
+        FList->topLevelItem(c.Selected.first())->setCheckState(0, Qt::Unchecked);
+        const QString unchecked = FList->topLevelItem(c.Selected.first())->text(TTaskListView::colFileName);
+        Select(c.Selected, c.Focused);
+        (c.Up ? FForm->btnUp : FForm->btnDown)->click();
+        EXPECT_EQ(Column(TTaskListView::colFileName), c.Order);
+        EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(SelectedRows(), c.SelectedAfter);
+        EXPECT_EQ(FocusedRow(), c.FocusedAfter);
+        const int uncheckedRow = static_cast<int>(Column(TTaskListView::colFileName).indexOf(unchecked));
+        EXPECT_FALSE(FList->IsRowChecked(uncheckedRow));
+        EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(c.FocusedAfter)->FOutputName);
+        FPrompts->YesNoAnswers.push_back(true);
+        FForm->btnRemoveAll->click();
+    }
+}
+
+TEST_F(MainWindowTest, KeyboardAndCheckAll)
+{
+    AddFour();
+    Select({}, 0);
+    SendKey(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(SelectedRows().isEmpty());
+    SendKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(), (QList<int>{0, 1, 2, 3}));
+
+    FForm->cbxCheck->click();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_FALSE(FList->IsRowChecked(row));
+    FForm->cbxCheck->click();
+    EXPECT_TRUE(FList->IsRowChecked(3));
+}
+
+TEST_F(MainWindowTest, TheHintShowsOnlyOnAnEmptyList)
+{
+    EXPECT_GT(HintPixels(), 0);
+    AddByDialog({MakeGif("one.gif")});
+    EXPECT_EQ(HintPixels(), 0);
+}
+
+TEST_F(MainWindowTest, ThePanelWritesIntoTheTasks)
+{
+    AddByDialog({MakeGif("a.gif"), MakeGif("b.gif"), MakeGif("c.gif"), MakePng("d.png")});
+    TCvTask* a = FList->TaskOfRow(0);
+    TCvTask* b = FList->TaskOfRow(1);
+    TCvTask* c = FList->TaskOfRow(2);
+    TCvTask* d = FList->TaskOfRow(3);
+
+    // Three selected rows take the picture format; the title is the focused one's.
+    Select({0, 1, 2}, 1);
+    FPanel->cbFormat->setCurrentIndex(0);
+    FPanel->cbFormat->setCurrentIndex(2);
+    for (const TCvTask* task : {a, b, c})
+        EXPECT_EQ(task->FImageFormat, gpitPng);
+    const QString titleOfA = a->FOutputName;
+    FPanel->edtTitle->setText("renamed");
+    EXPECT_EQ(b->FOutputName, "renamed");
+    EXPECT_EQ(a->FOutputName, titleOfA);
+
+    // The quality as it is typed.
+    Select({3}, 3);
+    FPanel->cbQuality->lineEdit()->clear();
+    QTest::keyClick(FPanel->cbQuality->lineEdit(), Qt::Key_8);
+    EXPECT_EQ(d->FImageQuality, 8);
+    QTest::keyClick(FPanel->cbQuality->lineEdit(), Qt::Key_5);
+    EXPECT_EQ(d->FImageQuality, 85);
+
+    // The video format goes into both selected rows and the extension label.
+    Select({0, 3}, 3);
+    const int mkv = FPanel->cbVF->findText("(*.mkv)", Qt::MatchEndsWith);
+    ASSERT_GE(mkv, 0);
+    FPanel->cbVF->setCurrentIndex(mkv);
+    EXPECT_EQ(Column(TTaskListView::colOutputFormat)[0], ".mkv");
+    EXPECT_EQ(Column(TTaskListView::colOutputFormat)[3], ".mkv");
+    EXPECT_NE(Column(TTaskListView::colOutputFormat)[1], ".mkv");
+    EXPECT_EQ(FPanel->lblExt->text(), ".mkv");
+
+    // "Use input path" shows the input folder; typing a folder unchecks it.
+    FForm->Proj().FUseInputDir = false;
+    FPanel->ShowTaskSettings(d);
+    FPanel->cbxUseInput->click();
+    EXPECT_TRUE(FForm->Proj().FUseInputDir);
+    EXPECT_EQ(FPanel->edtOutput->text(), FFiles.path() + "/");
+    FPanel->edtOutput->Edit()->clear();
+    QTest::keyClicks(FPanel->edtOutput->Edit(), "/tmp/out");
+    EXPECT_FALSE(FForm->Proj().FUseInputDir);
+    EXPECT_FALSE(FPanel->cbxUseInput->isChecked());
+    EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/out/");
+    EXPECT_EQ(FForm->Proj().OutputFolder(*a), "/tmp/out/");
+
+    // The folder picker; cancelling it changes nothing.
+    FPrompts->FolderAnswers.push_back("/tmp/picked");
+    emit FPanel->edtOutput->ButtonClick();
+    EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/picked/");
+    emit FPanel->edtOutput->ButtonClick();
+    EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/picked/");
+}
+
+TEST_F(MainWindowTest, MoreInfoOpensTheOutputSettingsOfTheFocusedTask)
+{
+    AddByDialog({MakeGif("a.gif"), MakeGif("b.gif")});
+    QList<TCvTask*> asked;
+    FForm->SetOutputInfoDialog([&asked](TCvProj&, TCvTask& task, QWidget*) {
+        asked << &task;
+        task.FOutputName = "changed";
+        return true;
+    });
+    Select({1}, 1);
+    FPanel->btnTaskInfo->click();
+    emit FList->itemDoubleClicked(FList->topLevelItem(1), 1);
+    EXPECT_EQ(asked, (QList<TCvTask*>{FList->TaskOfRow(1), FList->TaskOfRow(1)}));
+    EXPECT_EQ(FPanel->edtTitle->text(), "changed");
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)
+{
+    FForm->SetRunPart(std::make_unique<TAskingRunPart>(*FForm));
+    FForm->EnterConvertingState();
+    EXPECT_FALSE(FForm->btnConvert->isVisible());
+    EXPECT_TRUE(FForm->btnCancel->isVisible());
+    EXPECT_FALSE(FForm->btnAdd->isEnabled());
+
+    FPrompts->YesNoAnswers.push_back(false);
+    EXPECT_FALSE(FForm->close());
+    EXPECT_TRUE(FForm->isVisible());
+    EXPECT_EQ(FPrompts->Shown, QStringList{"Cancel conversion now?"});
+
+    FPrompts->YesNoAnswers.push_back(true);
+    EXPECT_TRUE(FForm->close());
+    EXPECT_FALSE(FForm->Converting());
+    EXPECT_TRUE(FForm->btnAdd->isEnabled());
+}
+
+} // namespace
