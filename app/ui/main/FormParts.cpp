@@ -24,6 +24,8 @@ TqamButton* MakePictureButton(QWidget* parent, const char* name, const QRect& pl
 void SetTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, color.darker(150));
     widget->setPalette(palette);
 }

@@ -12,4 +12,5 @@ class TqamImage;
 TqamImage* MakeImage(QWidget* parent, const char* name, const QRect& place, bool stretch);
 // A picture button with its skin name, place and hint.
 TqamButton* MakePictureButton(QWidget* parent, const char* name, const QRect& place, const QString& hint);
+// Text in colour, a darker shade of it while disabled.
 void SetTextColor(QWidget* widget, const QColor& color);

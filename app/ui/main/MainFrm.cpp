@@ -145,6 +145,7 @@ void TMainForm::CreateTitleBar()
     lblTitle->setFont(font);
     lblTitle->move(41, 9);
     lblTitle->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColor(lblTitle, Qt::white);
     lblTitle->installEventFilter(this);
     btnMin = MakePictureButton(this, "btnMin", QRect(807, 8, 17, 17), tr("Minimize"));
     btnMax = MakePictureButton(this, "btnMax", QRect(827, 8, 17, 17), tr("Maximize"));

@@ -24,9 +24,35 @@ TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     pnlPreview->setPalette(black);
     imgPreview = MakeImage(pnlPreview, "imgPreview", QRect(1, 2, 331, 205), true);
+    CreatePreviewFrame(anchors);
     CreatePlayerControls();
     anchors.Anchor(pnlPreview, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     anchors.Anchor(pnlPlayerCtrl, Qt::BottomEdge);
+}
+
+// A one-pixel outline around the picture, in eight pieces the skin colours.
+void TPreviewSidePanel::CreatePreviewFrame(TAnchors& anchors)
+{
+    const int w = pnlPreview->width();
+    const int h = pnlPreview->height();
+    struct TPiece
+    {
+        const char* Name;
+        QRect Place;
+        Qt::Edges Edges;
+    };
+    const TPiece pieces[] = {
+        {"Image8", QRect(0, 0, w, 1), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge},
+        {"Image9", QRect(0, 0, 1, h), Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge},
+        {"Image10", QRect(w - 1, 0, 1, h), Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge},
+        {"imgPreviewBottom", QRect(0, h - 1, w, 1), Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge},
+        {"Image12", QRect(0, 0, 1, 1), Qt::LeftEdge | Qt::TopEdge},
+        {"Image13", QRect(w - 1, 0, 1, 1), Qt::TopEdge | Qt::RightEdge},
+        {"Image14", QRect(0, h - 1, 1, 1), Qt::LeftEdge | Qt::BottomEdge},
+        {"Image15", QRect(w - 1, h - 1, 1, 1), Qt::RightEdge | Qt::BottomEdge},
+    };
+    for (const TPiece& piece : pieces)
+        anchors.Anchor(MakeImage(pnlPreview, piece.Name, piece.Place, true), piece.Edges);
 }
 
 void TPreviewSidePanel::CreatePlayerControls()

@@ -37,5 +37,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void CreatePreviewFrame(TAnchors& anchors);
     void CreatePlayerControls();
 };

@@ -26,6 +26,7 @@ namespace {
 
 const QColor SELECTED_ITEM_COLOR(210, 223, 244);
 const QColor DISABLED_TEXT_COLOR(128, 128, 128);
+const QColor PANEL_TEXT_COLOR(Qt::white);
 constexpr int FORMAT_ITEM_HEIGHT = 18;
 constexpr int FORMAT_TEXT_INDENT = 24;
 constexpr int FALLBACK_IMAGE_QUALITY = 100;
@@ -127,6 +128,7 @@ TSettingsPanel::TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, 
     : QObject(host), FProj(proj), FList(list), FConfig(config)
 {
     CreateControls(host);
+    ColourTexts();
     AnchorControls(anchors);
     ConnectHandlers();
 }
@@ -162,6 +164,14 @@ void TSettingsPanel::CreateControls(QWidget* host)
                          QStringLiteral("70"), QStringLiteral("60")});
     cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
     btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 139, 23));
+}
+
+// The panel sits on the window's dark frame: its texts are light.
+void TSettingsPanel::ColourTexts()
+{
+    for (QWidget* text : std::initializer_list<QWidget*>{lblOutput, lblSWFTitle, lblExt, cbxUseInput, lblSWFSize,
+                                                        lblImageFormat, lblQuality, cbxBatch})
+        SetTextColor(text, PANEL_TEXT_COLOR);
 }
 
 void TSettingsPanel::AnchorControls(TAnchors& anchors)

@@ -76,6 +76,7 @@ public:
 
 private:
     void CreateControls(QWidget* host);
+    void ColourTexts();
     void AnchorControls(TAnchors& anchors);
     void ConnectHandlers();
     void LoadFormatIcons();
