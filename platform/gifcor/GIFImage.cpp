@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -33,23 +34,51 @@ constexpr std::uint32_t OpaqueBlack = 0xff000000u;
 struct TScanReader
 {
     QFile* File = nullptr;
+    // giflib reads every data sub-block in two small calls; they are served
+    // from a large buffer, since a file read per call made the scan of a large
+    // file cost as much as decoding it.
+    std::vector<char> Buffer = std::vector<char>(256 * 1024);
+    qint64 BufferFill = 0;
+    qint64 BufferPos = 0;
     qint64 Pos = 0;
     bool AtEnd = false;
     bool Failed = false;
 };
 
+// Refills the emptied buffer; false at the end of the file or on an error.
+bool Refill(TScanReader& reader)
+{
+    const qint64 got = reader.File->read(reader.Buffer.data(), static_cast<qint64>(reader.Buffer.size()));
+    reader.BufferPos = 0;
+    reader.BufferFill = std::max<qint64>(got, 0);
+    if (got < 0)
+        reader.Failed = true;
+    return got > 0;
+}
+
+// Copies (into buffer) or steps over (buffer nullptr) count bytes; returns
+// how many there were.
+qint64 TakeBytes(TScanReader& reader, GifByteType* buffer, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        if (reader.BufferPos == reader.BufferFill && !Refill(reader))
+            break;
+        const qint64 take = std::min<qint64>(count - done, reader.BufferFill - reader.BufferPos);
+        if (buffer)
+            std::memcpy(buffer + done, reader.Buffer.data() + reader.BufferPos, static_cast<size_t>(take));
+        reader.BufferPos += take;
+        done += take;
+    }
+    reader.Pos += done;
+    if (done < count)
+        reader.AtEnd = true;
+    return done;
+}
+
 int ScanRead(GifFileType* gif, GifByteType* buffer, int size)
 {
-    auto* reader = static_cast<TScanReader*>(gif->UserData);
-    qint64 got = reader->File->read(reinterpret_cast<char*>(buffer), size);
-    if (got < 0) {
-        reader->Failed = true;
-        got = 0;
-    }
-    if (got < size)
-        reader->AtEnd = true;
-    reader->Pos += got;
-    return static_cast<int>(got);
+    return static_cast<int>(TakeBytes(*static_cast<TScanReader*>(gif->UserData), buffer, size));
 }
 
 QString GifText(int error)
@@ -196,17 +225,31 @@ GraphicsControlBlock NoControl()
     return control;
 }
 
-// Reads a frame's data blocks to their end.
+// Passes over a frame's data blocks to their end. After the first block, which
+// giflib reads to set up the frame, the blocks are stepped over in the scan's
+// buffer: they are most of a file, and giflib would copy each one.
 bool SkipFrameData(GifFileType* gif)
 {
     int codeSize = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
         return false;
-    while (block)
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+    if (!block)
+        return true;
+    auto& reader = *static_cast<TScanReader*>(gif->UserData);
+    for (;;) {
+        GifByteType length = 0;
+        if (ScanRead(gif, &length, 1) != 1) {
+            gif->Error = D_GIF_ERR_READ_FAILED;
             return false;
-    return true;
+        }
+        if (length == 0)
+            return true;
+        if (TakeBytes(reader, nullptr, length) != length) {
+            gif->Error = D_GIF_ERR_READ_FAILED;
+            return false;
+        }
+    }
 }
 
 void ConvertRow(const std::uint8_t* indices, int width, const TPalette& palette, QRgb* pixels)

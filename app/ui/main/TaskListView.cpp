@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
@@ -38,6 +39,8 @@ constexpr std::array<TColumnInfo, TTaskListView::COLUMN_COUNT> COLUMNS = {{
 constexpr int TASK_ROLE = Qt::UserRole;
 const QColor HINT_COLOR(128, 128, 128);
 constexpr int HINT_POINT_SIZE = 16;
+// How often the list is drawn while files are being added.
+constexpr qint64 ADD_REFRESH_MS = 40;
 
 // A plain picture for a row icon the skin does not have: a coloured badge
 // with a mark, readable at 16 x 16.
@@ -288,6 +291,7 @@ bool TTaskListView::AddByDialog()
 
 void TTaskListView::AddFiles(const QStringList& files)
 {
+    QElapsedTimer shown;
     for (const QString& file : files) {
         if (FProj.FindTask(file))
             continue;
@@ -299,10 +303,12 @@ void TTaskListView::AddFiles(const QStringList& files)
             return;
         }
         AppendTaskRow(*task);
-        // Each row shows as it comes: a long list does not look frozen,
-        // while clicks wait until the command is done.
-        viewport()->update();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // New rows show as they come, a screen refresh at a time: a long list
+        // does not look frozen, while clicks wait until the command is done.
+        if (!shown.isValid() || shown.elapsed() >= ADD_REFRESH_MS) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            shown.start();
+        }
     }
     FocusFirstRowIfNone();
     emit TasksChanged();
