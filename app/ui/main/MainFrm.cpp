@@ -12,6 +12,7 @@
 #include "FormParts.h"
 #include "InstallTrack.h"
 #include "ListSidePanel.h"
+#include "PreviewPlayer.h"
 #include "PreviewSidePanel.h"
 #include "ProductSettings.h"
 #include "Prompts.h"
@@ -45,7 +46,6 @@ constexpr int ROUND_CORNER_SIZE = 48;
 // A caption drag or double click counts in the top 28 pixels only.
 constexpr int CAPTION_HEIGHT = 28;
 constexpr int SPLITTER_WIDTH = 8;
-constexpr unsigned WM_PREVIEW_STOP = 6524;
 
 QString AppTitle()
 {
@@ -106,7 +106,7 @@ TMainForm::~TMainForm()
     // The tracking thread ends first, so that what it found is saved too.
     FInstallTrackThread.reset();
     SaveConfiguration();
-    FPreviewPart.reset();
+    FPreview.reset();
     FProj.reset();  // stops and waits for a running conversion
     FRunPart.reset();  // its logo picture outlives the worker that drew it
 }
@@ -247,7 +247,11 @@ void TMainForm::TakePreviewSide(TPreviewSidePanel& side)
     lblFrame = side.lblFrame;
     btnPriorFrame = side.btnPriorFrame;
     btnNextFrame = side.btnNextFrame;
-    connect(&side, &TPreviewSidePanel::Resized, this, &TMainForm::pnlRightResize);
+    const TPreviewControls controls{pnlPreview, imgPreview, btnPlay, btnPause, btnPriorFrame, btnNextFrame, lblFrame};
+    FPreview = std::make_unique<TPreviewPlayer>(controls, [] {
+        const TCvConfig* config = CvConfig();
+        return config ? config->PreviewLoop() : true;
+    });
 }
 
 void TMainForm::CreateRunButtons()
@@ -297,11 +301,6 @@ void TMainForm::SetOutputInfoDialog(std::function<bool(TCvProj&, TCvTask&, QWidg
 void TMainForm::SetRunPart(std::unique_ptr<IRunPart> part)
 {
     FRunPart = std::move(part);
-}
-
-void TMainForm::SetPreviewPart(std::unique_ptr<IPreviewPart> part)
-{
-    FPreviewPart = std::move(part);
 }
 
 void TMainForm::ApplySkin()
@@ -393,14 +392,12 @@ TCvTask* TMainForm::FocusedTask() const
 
 void TMainForm::LoadPreview(TCvTask& task)
 {
-    if (FPreviewPart)
-        FPreviewPart->LoadPreview(task);
+    FPreview->LoadPreview(task);
 }
 
 void TMainForm::ClearPreview()
 {
-    if (FPreviewPart)
-        FPreviewPart->ClearPreview();
+    FPreview->ClearPreview();
 }
 
 void TMainForm::HideRunProgress()
@@ -506,12 +503,6 @@ void TMainForm::CaptionDoubleClick(QWidget* sender, QPoint pos)
         btnRestoreClick();
     else
         btnMaxClick();
-}
-
-void TMainForm::pnlRightResize()
-{
-    if (FPreviewPart)
-        FPreviewPart->PreviewResized();
 }
 
 bool TMainForm::ListKeyDown(QKeyEvent* key)
@@ -657,11 +648,6 @@ void TMainForm::EndRunWithoutRunPart(const TEngineMessageEvent& message)
 
 void TMainForm::EngineMessage(const TEngineMessageEvent& message)
 {
-    if (message.Msg == WM_PREVIEW_STOP) {
-        if (FPreviewPart)
-            FPreviewPart->PreviewMessage(message);
-        return;
-    }
     if (!FCmdLineRun) {
         if (FRunPart)
             FRunPart->EngineMessage(message);

@@ -12,10 +12,10 @@
 //     formats, quality, "Batch extract", "Extract image serial");
 //   - the run part (IRunPart, MainParts.h): Convert, Extract, Cancel, Find
 //     target and the engine's messages of a run;
-//   - the preview part (IPreviewPart): the picture and its player buttons.
+//   - TPreviewPlayer: the picture and its player buttons.
 //
-// Hooks for the run and preview parts. Create them in the constructor, after
-// the controls exist, and hand them over with SetRunPart / SetPreviewPart.
+// Hooks for the run part. Create it in the constructor, after the controls
+// exist, and hand it over with SetRunPart.
 //   - They drive the widgets below through these public pointers (btnConvert,
 //     btnCancel, ProgressBar1, lblProgress, pnlPreview, imgPreview,
 //     pnlPlayerCtrl, btnPlay, btnPause, lblFrame, btnPriorFrame, btnNextFrame)
@@ -26,10 +26,9 @@
 //   - EnterConvertingState / LeaveConvertingState switch the window between
 //     idle and converting (buttons, toolbar, panel); the run part calls them.
 //   - The window calls LoadPreview(task) when a row becomes focused and
-//     selected, ClearPreview() when the list empties, and PreviewResized()
-//     when the preview side changes size; each does nothing without a part.
+//     selected and ClearPreview() when the list empties.
 //   - The engine's messages 6124..6127 go to the command-line run when there
-//     is one, else to the run part; 6524 goes to the preview part.
+//     is one, else to the run part.
 #include "BaseFrm.h"
 #include "CommandLine.h"
 #include "MainParts.h"
@@ -49,6 +48,7 @@ class TCvTask;
 class TEngineMessageEvent;
 class TInstallTrackThread;
 class TListSidePanel;
+class TPreviewPlayer;
 class TPreviewSidePanel;
 class TqamButton;
 class TqamImage;
@@ -91,7 +91,7 @@ public:
     TTaskListView* TaskList() const { return lvTask; }
     TSettingsPanel* Panel() const { return FPanel; }
     void SetRunPart(std::unique_ptr<IRunPart> part);
-    void SetPreviewPart(std::unique_ptr<IPreviewPart> part);
+    TPreviewPlayer* Preview() const { return FPreview.get(); }
     // The options flow (returns true when the defaults went into the tasks);
     // and the video output settings dialog of one task.
     using TOptionsFlow = std::function<bool(TCvProj&, TCvConfig&, bool converting, QWidget* parent)>;
@@ -207,7 +207,6 @@ private:
     void btnMaxClick();
     void btnRestoreClick();
     void btnHelpClick();
-    void pnlRightResize();
     void HideRunProgress();
 
     void EngineMessage(const TEngineMessageEvent& message);
@@ -220,7 +219,7 @@ private:
     TSettingsPanel* FPanel = nullptr;
     TListSidePanel* FListSide = nullptr;
     std::unique_ptr<IRunPart> FRunPart;
-    std::unique_ptr<IPreviewPart> FPreviewPart;
+    std::unique_ptr<TPreviewPlayer> FPreview;
     TOptionsFlow FOptionsFlow;
     std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
     QString FTrackUrl;

@@ -1,9 +1,7 @@
 #pragma once
-// What the main window asks of the parts that drive a conversion run and the
-// preview. The window owns one of each (see TMainForm::SetRunPart and
-// SetPreviewPart) and calls them at the moments named below; without them it
-// still lists, edits and removes tasks.
-class TCvTask;
+// What the main window asks of the part that drives a conversion run. The
+// window owns it (TMainForm::SetRunPart) and calls it at the moments named
+// below; without it the window still lists, edits and removes tasks.
 class TEngineMessageEvent;
 
 class IRunPart
@@ -15,18 +13,4 @@ public:
     // Closing the window during a run: ask to cancel, cancel on Yes. The
     // window closes when no run is on afterwards.
     virtual void CancelClick() = 0;
-};
-
-class IPreviewPart
-{
-public:
-    virtual ~IPreviewPart() = default;
-    // A row became focused and selected.
-    virtual void LoadPreview(TCvTask& task) = 0;
-    // The last row went.
-    virtual void ClearPreview() = 0;
-    // The preview side changed its size.
-    virtual void PreviewResized() = 0;
-    // A message the window posted to itself for the preview (6524).
-    virtual void PreviewMessage(const TEngineMessageEvent& message) = 0;
 };

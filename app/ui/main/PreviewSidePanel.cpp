@@ -77,5 +77,4 @@ void TPreviewSidePanel::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     pnlPlayerCtrl->move((width() - pnlPlayerCtrl->width()) / 2, pnlPlayerCtrl->y());
-    emit Resized();
 }

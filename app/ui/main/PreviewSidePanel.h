@@ -1,7 +1,7 @@
 #pragma once
 // The right side of the window's client area (pnlRight): the "Preview" title,
 // the black picture panel and the player buttons centred under it. The
-// preview part fills and drives them.
+// preview player fills and drives them, and fits the picture to the panel.
 #include <QWidget>
 
 class QLabel;
@@ -28,10 +28,6 @@ public:
     QLabel* lblFrame = nullptr;
     TqamButton* btnPriorFrame = nullptr;
     TqamButton* btnNextFrame = nullptr;
-
-signals:
-    // After the player buttons were centred again.
-    void Resized();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

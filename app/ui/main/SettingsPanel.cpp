@@ -5,6 +5,7 @@
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
+#include "DesignSkin.h"
 #include "FormParts.h"
 #include "Prompts.h"
 #include "TaskListView.h"
@@ -139,6 +140,7 @@ void TSettingsPanel::CreateControls(QWidget* host)
     edtOutput = new TqamButtonEdit(host);
     edtOutput->setObjectName(QStringLiteral("edtOutput"));
     edtOutput->setGeometry(73, 377, 265, 22);
+    edtOutput->SetButtonIcon(QIcon(FolderIconResource()));
     btnTarget = MakeButton(host, "btnTarget", tr("Find target"), QRect(345, 376, 88, 23));
     lblSWFTitle = MakeLabel(host, "lblSWFTitle", tr("Title"), 44, 410, true);
     edtTitle = new TqamEdit(host);
@@ -238,10 +240,15 @@ QString TSettingsPanel::VideoFormatIconFile(TVideoFormat format)
 
 void TSettingsPanel::LoadFormatIcons()
 {
+    // The program folder's icons, else the ones built into the program.
     const QString folder = ProgramFolder() + QStringLiteral("resource/Video/");
     for (int i = 0; i < cbVF->count(); ++i) {
         const QString file = VideoFormatIconFile(static_cast<TVideoFormat>(cbVF->itemData(i).toInt()));
-        const QPixmap picture(file.isEmpty() ? QString() : folder + file);
+        if (file.isEmpty())
+            continue;
+        QPixmap picture(folder + file);
+        if (picture.isNull())
+            picture.load(DesignVideoIconDir() + file);
         if (!picture.isNull())
             cbVF->setItemIcon(i, QIcon(picture));
     }

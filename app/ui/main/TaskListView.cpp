@@ -1,6 +1,7 @@
 #include "TaskListView.h"
 
 #include "CvProj.h"
+#include "DesignSkin.h"
 #include "FileFilter.h"
 #include "ImageFileType.h"
 #include "Prompts.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 
 #include <array>
@@ -41,40 +41,6 @@ const QColor HINT_COLOR(128, 128, 128);
 constexpr int HINT_POINT_SIZE = 16;
 // How often the list is drawn while files are being added.
 constexpr qint64 ADD_REFRESH_MS = 40;
-
-// A plain picture for a row icon the skin does not have: a coloured badge
-// with a mark, readable at 16 x 16.
-QPixmap DrawnRowIcon(int index)
-{
-    struct TLook
-    {
-        QColor Color;
-        const char* Mark;
-    };
-    static const std::array<TLook, TTaskListView::ROW_ICON_COUNT> looks = {{
-        {QColor(52, 120, 210), "\u25B6"},   // being converted
-        {QColor(200, 50, 40), "\u2715"},    // failed
-        {QColor(40, 150, 60), "\u2713"},    // done
-        {QColor(150, 90, 200), "G"},        // GIF
-        {QColor(90, 110, 130), "B"},        // BMP
-        {QColor(210, 130, 30), "J"},        // JPEG
-        {QColor(30, 150, 160), "P"},        // PNG
-    }};
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(looks[index].Color);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(looks[index].Mark));
-    return pixmap;
-}
 
 QStringList LocalFilesOf(const QMimeData* data)
 {
@@ -145,10 +111,8 @@ QIcon TTaskListView::RowIcon(int index)
     static std::array<QIcon, ROW_ICON_COUNT> icons;
     if (index < 0 || index >= ROW_ICON_COUNT)
         return {};
-    if (icons[index].isNull()) {
-        const QPixmap skin(QStringLiteral(":/skin/TMainForm.ImageList1.%1.png").arg(index));
-        icons[index] = QIcon(skin.isNull() ? DrawnRowIcon(index) : skin);
-    }
+    if (icons[index].isNull())
+        icons[index] = QIcon(RowIconResource(index));
     return icons[index];
 }
 

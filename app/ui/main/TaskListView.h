@@ -44,8 +44,7 @@ public:
 
     // The icon of a task's input kind: GIF 3, BMP 4, JPEG 5, PNG 6, else -1.
     static int TaskImageIndex(const TCvTask& task);
-    // The row icons: the skin's pictures where the program has them, else
-    // drawn ones.
+    // The row icons, by index.
     static QIcon RowIcon(int index);
 
     // The task of the focused row, nullptr when no row is focused.
