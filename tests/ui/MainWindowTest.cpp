@@ -5,7 +5,6 @@
 #include "CvProj.h"
 #include "FileFilter.h"
 #include "GifWriter.h"
-#include "LocalFakePrompts.h"
 #include "MainFrm.h"
 #include "SettingsPanel.h"
 #include "ShellFixture.h"
@@ -54,9 +53,7 @@ protected:
         ShellTest::SetUp();
         SetCvConfig(std::make_unique<TCvConfig>());
         QDir().mkpath(QFileInfo(CvConfig()->FileName()).path());
-        auto prompts = std::make_unique<TFakePrompts>();
-        FPrompts = prompts.get();
-        SetPrompts(std::move(prompts));
+        FPrompts = &FakePrompts();
         FForm = std::make_unique<TMainForm>();
         FForm->show();
         QCoreApplication::processEvents();
@@ -66,7 +63,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        SetPrompts(nullptr);
         SetCvConfig(nullptr);
         ShellTest::TearDown();
     }
@@ -246,8 +242,7 @@ TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
 {
     const QString gif = MakeGif("clip.gif", 3);
     AddByDialog({gif, MakePng("still.png"), gif});
-    EXPECT_EQ(FPrompts->Filters,
-              QStringList{"All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)"});
+    EXPECT_EQ(FPrompts->LastFilter, "All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)");
     EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(Column(TTaskListView::colFileName), (QStringList{"clip.gif", "still.png"}));
     EXPECT_EQ(Column(TTaskListView::colFrameCount), (QStringList{"3", "1"}));
@@ -312,7 +307,7 @@ TEST_F(MainWindowTest, RemovingRows)
     Select({1}, 1);
     FPrompts->YesNoAnswers.push_back(true);
     FForm->btnRemove->click();
-    EXPECT_EQ(FPrompts->Shown.last(), "Remove selected tasks now?");
+    EXPECT_EQ(FPrompts->Calls.last(), "AskYesNo Remove selected tasks now?");
     EXPECT_EQ(Column(TTaskListView::colFileName), (QStringList{"a.gif", "c.gif", "d.gif"}));
     EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(FocusedRow(), 0);
@@ -486,7 +481,7 @@ TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)
     FPrompts->YesNoAnswers.push_back(false);
     EXPECT_FALSE(FForm->close());
     EXPECT_TRUE(FForm->isVisible());
-    EXPECT_EQ(FPrompts->Shown, QStringList{"Cancel conversion now?"});
+    EXPECT_EQ(FPrompts->Calls, QStringList{"AskYesNo Cancel conversion now?"});
 
     FPrompts->YesNoAnswers.push_back(true);
     EXPECT_TRUE(FForm->close());
