@@ -12,6 +12,7 @@
 #include "FormParts.h"
 #include "InstallTrack.h"
 #include "ListSidePanel.h"
+#include "OptionsFlow.h"
 #include "PreviewPlayer.h"
 #include "PreviewSidePanel.h"
 #include "ProductSettings.h"
@@ -25,6 +26,7 @@
 #include "TqamImage.h"
 #include "TqamProgressBar.h"
 #include "UIUtils.h"
+#include "VOutputInfoFrm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +87,9 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     FPanel = new TSettingsPanel(this, *FAnchors, *FProj, *lvTask, CvConfig());
     CreateRunButtons();
     ConnectParts();
+    SetOutputInfoDialog(
+        [](TCvProj& proj, TCvTask& task, QWidget* parent) { return TVOutputInfoForm::Execute(proj, task, parent); });
+    SetOptionsFlow(RunOptionsFlow);
     FProj->SetMessageTarget(this);
 
     FormCreate();
