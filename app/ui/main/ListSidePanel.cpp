@@ -47,14 +47,15 @@ void TListSidePanel::CreateBottomStrip(TAnchors& anchors)
     cbxCheck->setObjectName(QStringLiteral("cbxCheck"));
     cbxCheck->setChecked(true);
     cbxCheck->setGeometry(4, 5, 125, 17);
+    cbxCheck->resize(std::max(cbxCheck->width(), cbxCheck->sizeHint().width()), cbxCheck->height());
     SetTextColor(cbxCheck, Qt::white);
     ProgressBar1 = new TqamProgressBar(Panel3);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(134, 6, 330, 16);
+    ProgressBar1->setGeometry(cbxCheck->geometry().right() + 8, 6, 330, 16);
     ProgressBar1->SetBarColor(Qt::white);
     lblProgress = new QLabel(Panel3);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    lblProgress->setGeometry(470, 5, 60, 17);
+    lblProgress->setGeometry(ProgressBar1->geometry().right() + 6, 5, 60, 17);
     SetTextColor(lblProgress, Qt::white);
     HideRunProgress();
     anchors.Anchor(Panel3, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);

@@ -220,6 +220,10 @@ void TSettingsPanel::SetupVideoMode(bool dpi96)
     }
     for (QLabel* label : {lblImageFormat, lblQuality, lblSWFSize})
         label->adjustSize();
+    // The labels end just before their combos whatever the font's width.
+    for (auto [label, combo] : {std::pair{lblImageFormat, cbFormat}, std::pair{lblQuality, cbQuality}})
+        label->move(combo->x() - label->width() - 3, label->y());
+    cbxUseInput->resize(std::max(cbxUseInput->width(), cbxUseInput->sizeHint().width()), cbxUseInput->height());
     OfferedFormats();
     FillVideoFormatCombo(cbVF);
     LoadFormatIcons();
