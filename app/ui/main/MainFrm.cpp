@@ -18,6 +18,7 @@
 #include "ProductSettings.h"
 #include "Prompts.h"
 #include "Qamfunction.h"
+#include "RunControl.h"
 #include "SettingsPanel.h"
 #include "TaskListView.h"
 #include "TqamButton.h"
@@ -99,6 +100,7 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     btnCancel->move(btnCancel->x(), btnConvert->y());
     SetParentsDoubleBuffered(this);
     MakeRoundRectForm(this, ROUND_CORNER_SIZE);
+    SetRunPart(std::make_unique<TRunControl>(*this));
     ShowTaskSettings(nullptr);
     ClearPreview();
     FPanel->SetupVideoMode(logicalDpiX() == 96);
