@@ -2,6 +2,7 @@
 
 #include "AboutFrm.h"
 #include "BaseUIFrm.h"
+#include "MainWindowScenes.h"
 #include "OverwriteFrm.h"
 #include "SettingsDialogScreens.h"
 
@@ -36,6 +37,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
                  return form;
              }},
             {"about", [] { return std::make_unique<TAboutForm>(); }},
+            {"main-window", MainWindowWithTasks},
+            {"converting", MainWindowConverting},
+            {"preview-stopped", MainWindowPreviewStopped},
             {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
             {"overwrite-long",
              [] {
