@@ -71,6 +71,9 @@ int main(int argc, char** argv)
         RecalcSizeAndBitrate(task);
         form.ShowTaskSettings(&task);
 
+        // VEXO_BENCH_PAUSE_PREVIEW: the preview stands still during the run.
+        if (qEnvironmentVariableIsSet("VEXO_BENCH_PAUSE_PREVIEW"))
+            form.btnPause->click();
         QElapsedTimer clock;
         clock.start();
         form.btnConvert->click();
