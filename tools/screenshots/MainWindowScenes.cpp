@@ -69,6 +69,25 @@ std::unique_ptr<TMainForm> WindowWithTasks()
     return form;
 }
 
+// Ends the pretended run when the driver closes the window, which would
+// otherwise ask whether to cancel it.
+class TEndRunOnClose : public QObject
+{
+public:
+    explicit TEndRunOnClose(TMainForm& form) : QObject(&form), FForm(form) { form.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &FForm && e->type() == QEvent::Close)
+            FForm.LeaveConvertingState();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TMainForm& FForm;
+};
+
 void Send(TMainForm& form, unsigned msg, qintptr wParam, qintptr lParam)
 {
     TEngineMessageEvent event(msg, wParam, lParam);
@@ -87,6 +106,7 @@ std::unique_ptr<QWidget> MainWindowConverting()
     std::unique_ptr<TMainForm> form = WindowWithTasks();
     // Four jobs: the first done, the second on its way.
     form->EnterConvertingState();
+    new TEndRunOnClose(*form);
     Send(*form, WM_CONVERT_PROGRESS, 0 | (4 << 16), 100);
     Send(*form, WM_CONVERT_SUCCESS, 4, 0);
     Send(*form, WM_CONVERT_PROGRESS, 1 | (4 << 16), 57);
