@@ -1,6 +1,7 @@
 // Shows each window of the table, saves it as PNG and closes it:
 //     vexo_screenshots [output folder] [name ...]
 // The folder defaults to "screenshots"; names pick windows (all by default).
+#include "ProductSettings.h"
 #include "ScreenshotWindows.h"
 
 #include <QApplication>
@@ -37,6 +38,10 @@ bool Shoot(const TScreenshotWindow& entry, const QDir& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Without the services object the windows show the application's name as
+    // their title: show the product's, as the program does.
+    QApplication::setApplicationName(QStringLiteral("%1 %2").arg(QLatin1String(product::MakerWord),
+                                                                  QLatin1String(product::ProductName)));
     const QStringList args = QApplication::arguments().mid(1);
     const QDir folder(args.isEmpty() ? QStringLiteral("screenshots") : args.first());
     QDir().mkpath(folder.path());

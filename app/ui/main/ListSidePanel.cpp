@@ -51,11 +51,16 @@ void TListSidePanel::CreateBottomStrip(TAnchors& anchors)
     SetTextColor(cbxCheck, Qt::white);
     ProgressBar1 = new TqamProgressBar(Panel3);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(cbxCheck->geometry().right() + 8, 6, 330, 16);
+    // The bar takes what the check box and the "n / N" label leave, at most
+    // its design width, so the label is never cut at the list's right frame.
+    const int labelWidth = 60;
+    const int labelLeft = DESIGN_SIZE.width() - 4 - labelWidth;  // inside the list's right frame
+    const int barLeft = cbxCheck->geometry().right() + 8;
+    ProgressBar1->setGeometry(barLeft, 6, std::min(330, labelLeft - 6 - barLeft), 16);
     ProgressBar1->SetBarColor(Qt::white);
     lblProgress = new QLabel(Panel3);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    lblProgress->setGeometry(ProgressBar1->geometry().right() + 6, 5, 60, 17);
+    lblProgress->setGeometry(ProgressBar1->geometry().right() + 6, 5, labelWidth, 17);
     SetTextColor(lblProgress, Qt::white);
     HideRunProgress();
     anchors.Anchor(Panel3, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
