@@ -101,6 +101,13 @@ std::unique_ptr<QWidget> MainWindowWithTasks()
     return WindowWithTasks();
 }
 
+std::unique_ptr<QWidget> MainWindowMinimum()
+{
+    std::unique_ptr<TMainForm> form = WindowWithTasks();
+    form->resize(form->minimumSize());
+    return form;
+}
+
 std::unique_ptr<QWidget> MainWindowConverting()
 {
     std::unique_ptr<TMainForm> form = WindowWithTasks();

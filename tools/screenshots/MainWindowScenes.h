@@ -6,5 +6,6 @@
 #include <memory>
 
 std::unique_ptr<QWidget> MainWindowWithTasks();
+std::unique_ptr<QWidget> MainWindowMinimum();
 std::unique_ptr<QWidget> MainWindowConverting();
 std::unique_ptr<QWidget> MainWindowPreviewStopped();

@@ -38,6 +38,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
              }},
             {"about", [] { return std::make_unique<TAboutForm>(); }},
             {"main-window", MainWindowWithTasks},
+            {"main-window-minimum", MainWindowMinimum},
             {"converting", MainWindowConverting},
             {"preview-stopped", MainWindowPreviewStopped},
             {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},

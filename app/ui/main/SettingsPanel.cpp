@@ -165,7 +165,7 @@ void TSettingsPanel::CreateControls(QWidget* host)
     cbQuality->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("85"), QStringLiteral("80"),
                          QStringLiteral("70"), QStringLiteral("60")});
     cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
-    btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 139, 23));
+    btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 128, 23));  // clear of Convert at the minimum width
 }
 
 // The panel sits on the window's dark frame: its texts are light.
