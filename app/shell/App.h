@@ -13,3 +13,8 @@ TApp* App();
 TLog* ProgramLog();
 // One line into the program log; dropped when there is no log.
 void WriteLog(const QString& text);
+// The program's title for windows and message boxes; the application's name
+// outside the services' lifetime.
+QString AppTitle();
+// The text of the box that reports a failed conversion.
+QString ConversionFailedText(const QString& error);

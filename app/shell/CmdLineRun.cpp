@@ -1,5 +1,6 @@
 #include "CmdLineRun.h"
 
+#include "App.h"
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
@@ -126,7 +127,7 @@ void TCmdLineRun::Error(const QString& text, const QString& caption)
 {
     EndProgressLine();
     if (text != USER_CANCEL)
-        ShowMessageAndReport(QStringLiteral("Conversion failed!\n\nError message:\n") + text, caption,
+        ShowMessageAndReport(ConversionFailedText(text), caption,
                              TMsgIcon::Error);
     End(EXIT_FAILED, false);
 }

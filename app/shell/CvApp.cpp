@@ -54,6 +54,17 @@ void WriteLog(const QString& text)
         log->LogTimeMsg(text);
 }
 
+QString AppTitle()
+{
+    const TApp* app = App();
+    return app ? app->Title() : QCoreApplication::applicationName();
+}
+
+QString ConversionFailedText(const QString& error)
+{
+    return QStringLiteral("Conversion failed!\n\nError message:\n") + error;
+}
+
 TApp::TApp(const QString& exeDir)
     : FExeDir(exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : exeDir),
       FTempDir(AppDataDir() + QStringLiteral("Temp/")),

@@ -1,11 +1,9 @@
 #include "DialogKit.h"
 
 #include "App.h"
-#include "CvApp.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -149,6 +147,5 @@ bool IsOkKey(const QKeyEvent* event)
 
 QString MessageCaption()
 {
-    const TApp* app = App();
-    return app ? app->Title() : QCoreApplication::applicationName();
+    return AppTitle();
 }

@@ -50,12 +50,6 @@ constexpr int ROUND_CORNER_SIZE = 48;
 constexpr int CAPTION_HEIGHT = 28;
 constexpr int SPLITTER_WIDTH = 8;
 
-QString AppTitle()
-{
-    const TApp* app = App();
-    return app ? app->Title() : QCoreApplication::applicationName();
-}
-
 // Ends the application once its message loop runs; before that (a command
 // line refused before converting) the request waits in the queue.
 void TerminateApplication(int exitCode)
@@ -641,25 +635,11 @@ bool TMainForm::event(QEvent* e)
     return TBaseForm::event(e);
 }
 
-// Without a run part the window still leaves the converting state when a
-// run ends, and shows why it failed.
-void TMainForm::EndRunWithoutRunPart(const TEngineMessageEvent& message)
-{
-    if (message.Msg != WM_CONVERT_ERROR && message.Msg != WM_CONVERT_FINISH)
-        return;
-    LeaveConvertingState();
-    if (message.Msg == WM_CONVERT_ERROR && message.Text != USER_CANCEL)
-        Prompts().ShowMessage(QStringLiteral("Conversion failed!\n\nError message:\n") + message.Text, AppTitle(),
-                                   TMsgIcon::Error);
-}
-
 void TMainForm::EngineMessage(const TEngineMessageEvent& message)
 {
     if (!FCmdLineRun) {
         if (FRunPart)
             FRunPart->EngineMessage(message);
-        else
-            EndRunWithoutRunPart(message);
         return;
     }
     const auto wParam = static_cast<int>(message.WParam);

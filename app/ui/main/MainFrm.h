@@ -210,7 +210,6 @@ private:
     void HideRunProgress();
 
     void EngineMessage(const TEngineMessageEvent& message);
-    void EndRunWithoutRunPart(const TEngineMessageEvent& message);
     void StartInstallTracking();
     void SaveConfiguration() const;
 

@@ -1,5 +1,6 @@
 #include "RunControl.h"
 
+#include "App.h"
 #include "CvProj.h"
 #include "EngineMessage.h"
 #include "LogoPainter.h"
@@ -25,7 +26,6 @@ namespace {
 const QString NothingToConvert = QStringLiteral("Please add gif files you want to convert.");
 const QString NothingChecked = QStringLiteral("Please select gif files you want to convert.");
 const QString AskCancel = QStringLiteral("Cancel conversion now?");
-const QString Failed = QStringLiteral("Conversion failed!\n\nError message:\n");
 const QString AskOpenFolder =
     QStringLiteral("Convert successfully. Click [Yes] to open the folder of the output file.");
 
@@ -89,7 +89,7 @@ void TRunControl::btnConvertClick(QObject* sender)
                               FProj.FLogo.UseLogo ? DrawLogoCallback() : TCustomDrawGIFProc());
     } catch (const std::exception& e) {
         FForm.LeaveConvertingState();
-        Prompts().ShowMessage(Failed + QString::fromUtf8(e.what()), Caption(), TMsgIcon::Error);
+        Prompts().ShowMessage(ConversionFailedText(QString::fromUtf8(e.what())), Caption(), TMsgIcon::Error);
     }
 }
 
@@ -209,7 +209,7 @@ void TRunControl::ConvertError(const QString& text, int index)
         FForm.TaskList()->SetRowIcon(item, TTaskListView::riFailed);
     FForm.LeaveConvertingState();
     if (text != USER_CANCEL)
-        Prompts().ShowMessage(Failed + text, Caption(), TMsgIcon::Error);
+        Prompts().ShowMessage(ConversionFailedText(text), Caption(), TMsgIcon::Error);
 }
 
 void TRunControl::ConvertFinish(int completed, int first)
