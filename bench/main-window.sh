@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The main window's figures:
-#   - start: from the program's start until its main window is on the screen of
-#     a virtual X server, median of RUNS fresh starts;
+#   - start: from launching the program until its main window is painted on the
+#     screen of a virtual X server, median of RUNS fresh starts after a warm-up;
 #   - adding 100 GIFs of the benchmark set (20 names for each of five files) to
 #     the task list, median of RUNS runs (MainWindowBench, offscreen).
 #     bench/main-window.sh
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-command -v xdotool >/dev/null && command -v xvfb-run >/dev/null || {
+command -v xvfb-run >/dev/null || {
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq xvfb xauth xdotool
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq xvfb xauth
 }
 cmake --build "$BUILD" --target Vexo MainWindowBench >/dev/null
 
@@ -20,22 +20,22 @@ export XDG_CONFIG_DIRS="$work/xdg" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME=
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# One start: nanoseconds from launching the program until xdotool sees its
-# window mapped; then the program is closed.
+# One start: from launching the program until its main window has been painted
+# and put on the screen (the program prints the clock then, and ends, when
+# VEXO_FIRST_PAINT_PROBE=quit).
 cat >"$work/starts.sh" <<'INNER'
 set -euo pipefail
 program=$1 runs=$2
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$program" & pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do :; done
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  painted=$(VEXO_FIRST_PAINT_PROBE=quit "$program" | sed -n 's/^first paint //p')
+  echo $(( (painted - start) / 1000000 ))
 done
 INNER
-mapfile -t starts < <(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/starts.sh" "$BUILD/bin/Vexo" "$RUNS")
-echo "window on screen: median $(printf '%s\n' "${starts[@]}" | sort -n | sed -n "$(( (${#starts[@]} + 1) / 2 ))p") ms" \
+# A first start warms the disk cache for the counted ones.
+mapfile -t starts < <(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/starts.sh" "$BUILD/bin/Vexo" "$((RUNS + 1))")
+starts=("${starts[@]:1}")
+echo "window painted: median $(printf '%s\n' "${starts[@]}" | sort -n | sed -n "$(( (${#starts[@]} + 1) / 2 ))p") ms" \
      "(runs: ${starts[*]} ms)"
 
 files=()
@@ -45,4 +45,5 @@ for g in small partial large long-tiny odd; do
     files+=("$work/$g-$i.gif")
   done
 done
-"$BUILD/bin/MainWindowBench" --runs "$RUNS" "${files[@]}"
+# The offscreen platform has no window shapes and says so for every window.
+"$BUILD/bin/MainWindowBench" --runs "$RUNS" "${files[@]}" 2> >(grep -v "does not support setting window masks" >&2)

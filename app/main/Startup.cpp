@@ -5,6 +5,7 @@
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
+#include "FirstPaintProbe.h"
 #include "InstallInfo.h"
 #include "LaunchChecks.h"
 #include "MainFrm.h"
@@ -79,8 +80,10 @@ int RunMainWindow(TApp& services, TSingleInstance* instance)
         });
     if (request.FCmdLineMode)
         mainForm.RunCommandLineConversion();
-    else
+    else {
+        TFirstPaintProbe::Install(mainForm);
         mainForm.show();
+    }
     return QApplication::exec();
 }
 
