@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -77,8 +79,16 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         form.btnConvert->click();
-        while (form.Converting() || proj.Running())
-            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The window's own event loop, as in the program: a loop that polled
+        // processEvents would keep one core busy beside the run.
+        QEventLoop loop;
+        QTimer endCheck;
+        QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
+            if (!form.Converting() && !proj.Running())
+                loop.quit();
+        });
+        endCheck.start(20);
+        loop.exec();
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
         status = QFileInfo(args[2]).size() > 0 ? 0 : 1;
     }

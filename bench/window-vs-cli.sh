@@ -13,13 +13,16 @@ cmake -S "$ROOT" -B "$BUILD" -DVEXO_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target Vexo WindowRunBench -- -j2 >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export XDG_DATA_HOME=$WORK/data QT_QPA_PLATFORM=offscreen
+export XDG_DATA_HOME=$WORK/data XDG_CONFIG_HOME=$WORK/config QT_QPA_PLATFORM=offscreen
+# The program starts only where an installation is registered.
+"$ROOT/scripts/register-install.sh" "$WORK/xdg" >/dev/null
+export XDG_CONFIG_DIRS=$WORK/xdg
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 : >"$WORK/cli" ; : >"$WORK/win" ; : >"$WORK/click"
 for ((i = 1; i <= RUNS; i++)); do
   rm -f "$WORK"/out.mp4
-  t=$(ms); "$BUILD/bin/Vexo" "$GIF" "$WORK/out.mp4" >/dev/null 2>&1; echo $(( $(ms) - t )) >>"$WORK/cli"
+  t=$(ms); "$BUILD/bin/Vexo" "$GIF" "$WORK/out.mp4" >"$WORK/cli.log" 2>&1 || { cat "$WORK/cli.log"; exit 1; }; echo $(( $(ms) - t )) >>"$WORK/cli"
   rm -f "$WORK"/out.mp4
   t=$(ms); "$BUILD/bin/WindowRunBench" "$GIF" "$WORK/out.mp4" 2>/dev/null >>"$WORK/click"
   echo $(( $(ms) - t )) >>"$WORK/win"

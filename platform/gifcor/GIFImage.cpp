@@ -449,13 +449,12 @@ void TGIFImage::Impl::AddFrame(const GifImageDesc& desc, const GraphicsControlBl
 
 namespace
 {
-// Buffers reused from frame to frame: the frame's bytes, the decoder with its
-// joined code blocks, and the decoded indices.
+// Buffers reused from frame to frame: the frame's bytes, and the decoder with
+// its joined code blocks and decoded indices.
 struct TDecodeScratch
 {
     std::vector<std::uint8_t> Bytes;
     TLzwDecoder Lzw;
-    std::vector<std::uint8_t> Indices;
 };
 
 // One set of buffers per frame being decoded, handed back afterwards. Not
@@ -513,7 +512,7 @@ struct TGIFImage::Impl::TDecodedIndices
     bool Interlaced = false;
     TPalette Palette{};
     TScratchPool::TLease Scratch = TScratchPool::Instance().Take();
-    const std::uint8_t* Pixels = nullptr; // Width x Height indices, in Scratch
+    const std::uint8_t* Pixels = nullptr; // Width x Height indices, in Scratch's decoder
 };
 
 void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const
@@ -567,11 +566,8 @@ QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndice
     if (!lzw.SetBlocks(bytes.data() + pos, bytes.size() - pos))
         return QStringLiteral("the frame's data blocks are incomplete");
     const size_t pixels = static_cast<size_t>(decoded.Width) * static_cast<size_t>(decoded.Height);
-    scratch.Indices.resize(pixels + TLzwDecoder::OutputSlack);
-    if (!lzw.Decode(codeSize, scratch.Indices.data(), pixels))
-        return lzw.Fault();
-    decoded.Pixels = scratch.Indices.data();
-    return {};
+    decoded.Pixels = lzw.Decode(codeSize, pixels);
+    return decoded.Pixels ? QString() : lzw.Fault();
 }
 
 void TGIFImage::Impl::VerifyFrame(const TGIFSubImage& frame)

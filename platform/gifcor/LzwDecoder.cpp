@@ -10,6 +10,11 @@ constexpr int MaxCodeBits = 12;
 constexpr std::uint32_t MaxCodes = 1u << MaxCodeBits;
 // Zero bytes after the joined codes, so the bit reader may load 8 at a time.
 constexpr std::size_t ReadPadding = 8;
+// The output starts with every byte value, where the root codes' strings stand.
+constexpr std::size_t RootLead = 256;
+// Room beyond the pixels: a string is copied whole and in 8-byte steps even
+// where it runs past the last pixel.
+constexpr std::size_t OutputSlack = MaxCodes + 8;
 
 // Copies a string that lies wholly before dst in the same buffer, 8 bytes at
 // a time; it may write up to 7 bytes beyond dst + length (see OutputSlack).
@@ -23,6 +28,13 @@ inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t l
         done += 8;
     } while (done < length);
 }
+
+// Where each table entry's string stands in the output, and its length.
+struct TLzwEntry
+{
+    std::uint32_t Offset;
+    std::uint32_t Length;
+};
 } // namespace
 
 bool TLzwDecoder::SetBlocks(const std::uint8_t* data, std::size_t size)
@@ -47,33 +59,41 @@ bool TLzwDecoder::SetBlocks(const std::uint8_t* data, std::size_t size)
     return complete;
 }
 
-bool TLzwDecoder::Fail(const QString& fault)
+const std::uint8_t* TLzwDecoder::Fail(const QString& fault)
 {
     FFault = fault;
-    return false;
+    return nullptr;
 }
 
-bool TLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t pixelCount)
+const std::uint8_t* TLzwDecoder::Decode(int minCodeSize, std::size_t pixelCount)
 {
     if (minCodeSize < 1 || minCodeSize > 8)
         return Fail(QStringLiteral("LZW code size %1 is out of range").arg(minCodeSize));
-    // Where each table entry's string stands in the output, and its length.
-    std::array<std::uint32_t, MaxCodes> offset;
-    std::array<std::uint16_t, MaxCodes> length;
+    if (FOutput.size() < RootLead + pixelCount + OutputSlack) {
+        FOutput.resize(RootLead + pixelCount + OutputSlack);
+        for (std::size_t i = 0; i < RootLead; ++i)
+            FOutput[i] = static_cast<std::uint8_t>(i);
+    }
+    std::uint8_t* out = FOutput.data();
     const std::uint32_t clear = 1u << minCodeSize;
     const std::uint32_t end = clear + 1;
+    // One more than the codes: the full table's additions land there unused.
+    std::array<TLzwEntry, MaxCodes + 1> table;
+    for (std::uint32_t code = 0; code < clear; ++code)
+        table[code] = {code, 1};
     std::uint32_t next = clear + 2;
     int width = minCodeSize + 1;
     std::uint64_t bits = 0;
     int bitCount = 0;
     std::size_t in = 0;
-    std::size_t pos = 0;
+    std::size_t pos = RootLead;
+    const std::size_t last = RootLead + pixelCount;
     bool havePrevious = false;
     std::size_t prevOffset = 0;
     std::size_t prevLength = 0;
     const std::uint8_t* codes = FCodes.data();
 
-    while (pos < pixelCount) {
+    while (pos < last) {
         if (bitCount < width) {
             if (in + 8 <= FCodeBytes) {
                 // Tops the reservoir up to 56..63 bits with one load; bits
@@ -86,7 +106,9 @@ bool TLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t pixelCo
             } else {
                 while (bitCount < width) {
                     if (in >= FCodeBytes)
-                        return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount));
+                        return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels")
+                                        .arg(pos - RootLead)
+                                        .arg(pixelCount));
                     bits |= std::uint64_t{codes[in++]} << bitCount;
                     bitCount += 8;
                 }
@@ -96,39 +118,39 @@ bool TLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t pixelCo
         bits >>= width;
         bitCount -= width;
 
-        std::size_t stringLength = 1;
-        if (code < clear) {
-            out[pos] = static_cast<std::uint8_t>(code);
-        } else if (code > end && code < next) { // a defined entry (none right after a clear)
-            stringLength = length[code];
-            CopyString(out + pos, out + offset[code], stringLength);
+        std::size_t stringLength;
+        if (code < next && code - clear >= 2) [[likely]] { // a root or a defined entry
+            const TLzwEntry entry = table[code];
+            stringLength = entry.Length;
+            CopyString(out + pos, out + entry.Offset, stringLength);
         } else if (code == clear) {
             width = minCodeSize + 1;
             next = clear + 2;
             havePrevious = false;
             continue;
-        } else if (code == end) {
-            return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount));
         } else if (code == next && havePrevious && next < MaxCodes) {
             // The code being defined right now: the previous string plus its own first byte.
             stringLength = prevLength + 1;
             CopyString(out + pos, out + prevOffset, prevLength);
             out[pos + prevLength] = out[prevOffset];
+        } else if (code == end) {
+            return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos - RootLead).arg(pixelCount));
         } else {
             return Fail(QStringLiteral("the LZW data uses code %1 before it is defined").arg(code));
         }
 
-        if (havePrevious && next < MaxCodes) {
-            offset[next] = static_cast<std::uint32_t>(prevOffset);
-            length[next] = static_cast<std::uint16_t>(prevLength + 1);
-            ++next;
-            if (next == (1u << width) && width < MaxCodeBits)
-                ++width;
+        if (havePrevious) {
+            table[next] = {static_cast<std::uint32_t>(prevOffset), static_cast<std::uint32_t>(prevLength + 1)};
+            if (next < MaxCodes) {
+                ++next;
+                if (next == (1u << width) && width < MaxCodeBits)
+                    ++width;
+            }
         }
         havePrevious = true;
         prevOffset = pos;
         prevLength = stringLength;
         pos += stringLength;
     }
-    return true;
+    return out + RootLead;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// GIF's variable-length LZW, decoded straight into a buffer of colour
-// indices. Every table entry is a string that already stands in the output,
-// so a code is expanded with one copy instead of a walk down its prefixes.
+// GIF's variable-length LZW, decoded into a buffer of colour indices that the
+// decoder keeps. Every table entry is a string that already stands in the
+// buffer (the single-byte roots in a lead of all 256 byte values before the
+// pixels), so any code is expanded with one copy and no walk down prefixes.
 #include <QString>
 
 #include <cstddef>
@@ -16,21 +17,19 @@ public:
     // Returns false when the blocks end before their terminator.
     bool SetBlocks(const std::uint8_t* data, std::size_t size);
 
-    // Room out must have beyond pixelCount: a string is copied whole and in
-    // 8-byte steps even where it runs past the last pixel.
-    static constexpr std::size_t OutputSlack = 4096 + 8;
-
-    // Decodes exactly pixelCount indices into out. Codes after the last pixel
-    // are ignored; a stream that ends early or refers to a code not yet
-    // defined is damaged: the result is false and Fault() says why.
-    bool Decode(int minCodeSize, std::uint8_t* out, std::size_t pixelCount);
+    // Decodes exactly pixelCount indices and returns them; they stay valid
+    // until the next Decode. Codes after the last pixel are ignored; a stream
+    // that ends early or refers to a code not yet defined is damaged: the
+    // result is nullptr and Fault() says why.
+    const std::uint8_t* Decode(int minCodeSize, std::size_t pixelCount);
 
     const QString& Fault() const { return FFault; }
 
 private:
-    bool Fail(const QString& fault);
+    const std::uint8_t* Fail(const QString& fault);
 
     std::vector<std::uint8_t> FCodes; // the joined blocks, padded for 64-bit reads
     std::size_t FCodeBytes = 0;
+    std::vector<std::uint8_t> FOutput; // the roots' lead, the pixels, slack
     QString FFault;
 };

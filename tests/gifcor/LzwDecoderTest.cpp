@@ -77,9 +77,10 @@ TDecodeResult Decode(TCodePacker& packer, int minCodeSize, size_t pixels)
     TLzwDecoder lzw;
     EXPECT_TRUE(lzw.SetBlocks(blocks.data(), blocks.size()));
     TDecodeResult result;
-    result.Pixels.resize(pixels + TLzwDecoder::OutputSlack);
-    result.Ok = lzw.Decode(minCodeSize, result.Pixels.data(), pixels);
-    result.Pixels.resize(pixels);
+    const std::uint8_t* decoded = lzw.Decode(minCodeSize, pixels);
+    result.Ok = decoded != nullptr;
+    if (decoded)
+        result.Pixels.assign(decoded, decoded + pixels);
     result.Fault = lzw.Fault();
     return result;
 }
