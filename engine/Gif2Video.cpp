@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QThread>
 
+#include <algorithm>
 #include <deque>
 #include <future>
 #include <optional>
@@ -312,6 +313,14 @@ QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)
 {
     // The decoder's frames are RGB32 already; the copy shares them until written.
     return subImage.Bitmap();
+}
+
+QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)
+{
+    TGifCompositor compositor(gif, ColorToRgb(backColor), false);
+    if (gif.Count() > 0)
+        compositor.ComposeTo(std::clamp(index, 0, gif.Count() - 1));
+    return compositor.Picture();
 }
 
 std::vector<std::unique_ptr<TByteMask>> DecodeSubImages(const std::vector<TGIFSubImage*>& frames)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <vector>
@@ -88,6 +89,9 @@ private:
 // Free functions for the program's preview. Bitmaps returned belong to the caller.
 QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool draw);
 std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage);
+// Frame index of gif as the screen shows it, over backColor (0x00BBGGRR).
+// Decodes frames on the calling thread; they stay decoded for the caller.
+QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor);
 // Decodes the frames in order and copies their masks. A frame that fails
 // after the first ends the list early; the first one's error is raised.
 std::vector<std::unique_ptr<TByteMask>> DecodeSubImages(const std::vector<TGIFSubImage*>& frames);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 // The part of a w x h block placed at (x, y) that lies inside dest, in dest
@@ -88,4 +89,43 @@ TByteMask CopyBlock1(const TByteMask& src, const QRect& rect)
     TByteMask block(rect.width(), rect.height(), 1);
     BmpBitBlt1(block, -rect.left(), -rect.top(), src);
     return block;
+}
+
+namespace {
+// Source coordinates of the centres of count equal cells over length.
+std::vector<int> CellCentres(int length, int count)
+{
+    std::vector<int> centres(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        centres[static_cast<size_t>(i)] = static_cast<int>((2LL * i + 1) * length / (2LL * count));
+    return centres;
+}
+
+// Channel-wise rounded mean of four RGB32 pixels, opaque.
+inline QRgb MeanOf4(QRgb a, QRgb b, QRgb c, QRgb d)
+{
+    const std::uint32_t redBlue = (a & 0xff00ffu) + (b & 0xff00ffu) + (c & 0xff00ffu) + (d & 0xff00ffu);
+    const std::uint32_t green = (a & 0x00ff00u) + (b & 0x00ff00u) + (c & 0x00ff00u) + (d & 0x00ff00u);
+    return 0xff000000u | (((redBlue + 0x020002u) >> 2) & 0xff00ffu) | (((green + 0x000200u) >> 2) & 0x00ff00u);
+}
+} // namespace
+
+QImage ShrinkBy4Samples(const QImage& picture, const QSize& size)
+{
+    const QImage src = picture.format() == QImage::Format_RGB32 ? picture
+                                                                 : picture.convertToFormat(QImage::Format_RGB32);
+    QImage result(size, QImage::Format_RGB32);
+    const std::vector<int> xs = CellCentres(src.width(), 2 * size.width());
+    const std::vector<int> ys = CellCentres(src.height(), 2 * size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* top = reinterpret_cast<const QRgb*>(src.constScanLine(ys[2 * static_cast<size_t>(y)]));
+        const auto* bottom = reinterpret_cast<const QRgb*>(src.constScanLine(ys[2 * static_cast<size_t>(y) + 1]));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int left = xs[2 * static_cast<size_t>(x)];
+            const int right = xs[2 * static_cast<size_t>(x) + 1];
+            out[x] = MeanOf4(top[left], top[right], bottom[left], bottom[right]);
+        }
+    }
+    return result;
 }

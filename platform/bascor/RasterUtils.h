@@ -23,3 +23,7 @@ void BmpBitBlt1And(TByteMask& dest, int x, int y, const TByteMask& src);
 QImage CopyBlock24(const QImage& src, const QRect& rect);
 TByteMask CopyBlock1(const TByteMask& src, const QRect& rect);
 void BmpBitBlt1(TByteMask& dest, int x, int y, const TByteMask& src);
+// A picture shrunk to size, as RGB32, each pixel the mean of four samples on a
+// grid of twice that size: about what area averaging gives, for a fraction of
+// its time. size must be at least 1 x 1 and at most half of src's size.
+QImage ShrinkBy4Samples(const QImage& src, const QSize& size);

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "GIFImage.h"
+#include "GifCompositor.h"
 #include "RasterUtils.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace {
 constexpr int MinDisplayDelay = 2;
 constexpr int DefaultDelay = 10;
 constexpr int MsPerDelayUnit = 10;
-
-bool IsEmptyRect(const TGIFSubImage& sub)
-{
-    return sub.Width() == 0 || sub.Height() == 0;
-}
 
 } // namespace
 
@@ -35,6 +31,7 @@ void TGIFAnimation::LoadFromFile(const QString& fileName)
     Clear();
     auto gif = std::make_unique<TGIFImage>();
     gif->LoadFromFile(fileName);
+    FCompositor = std::make_unique<TGifCompositor>(*gif, ColorToRgb(gif->GetBackgroundColorEx()), false);
     FGif = std::move(gif);
     Restart();
 }
@@ -42,10 +39,15 @@ void TGIFAnimation::LoadFromFile(const QString& fileName)
 void TGIFAnimation::Clear()
 {
     FTimer.stop();
+    FCompositor.reset();
     FGif.reset();
-    FCanvas = QImage();
-    FPrevious = QImage();
     FIndex = -1;
+}
+
+const QImage& TGIFAnimation::CurrentFrame() const
+{
+    static const QImage none;
+    return FCompositor ? FCompositor->Picture() : none;
 }
 
 int TGIFAnimation::Count() const
@@ -94,12 +96,9 @@ void TGIFAnimation::Restart()
 {
     FTimer.stop();
     FIndex = -1;
-    FPrevious = QImage();
     if (!FGif)
         return;
-    if (FCanvas.size() != QSize(FGif->Width(), FGif->Height()))
-        FCanvas = QImage(FGif->Width(), FGif->Height(), QImage::Format_RGB32);
-    FCanvas.fill(ColorToRgb(FGif->GetBackgroundColorEx()));
+    FCompositor->Restart();
     if (TimerWanted()) {
         FDueMs = FClock.elapsed();
         FTimer.start(0);
@@ -141,41 +140,20 @@ int TGIFAnimation::StepForward()
         return -1;
     if (FIndex >= Count() - 1)
         Restart();
-    if (FIndex >= 0)
-        DisposeCurrent();
     ++FIndex;
     DrawFrame(FIndex);
     return FIndex;
 }
 
-void TGIFAnimation::DisposeCurrent()
-{
-    const TGIFSubImage& sub = FGif->Images(FIndex);
-    if (IsEmptyRect(sub))
-        return;
-    if (sub.DisposalEx() == 2)
-        ScanLineFillBmpBit24(FCanvas, sub.BoundsRect(), ColorToRgb(FGif->GetBackgroundColorEx()));
-    else if (sub.DisposalEx() == 3 && !FPrevious.isNull())
-        BmpBitBlt24(FCanvas, sub.Left(), sub.Top(), FPrevious);
-    FPrevious = QImage();
-}
-
 void TGIFAnimation::DrawFrame(int index)
 {
     TGIFSubImage& sub = FGif->Images(index);
-    if (IsEmptyRect(sub))
-        return;
-    if (sub.DisposalEx() == 3)
-        FPrevious = CopyBlock24(FCanvas, sub.BoundsRect());
     try {
         const QImage& pixels = sub.Bitmap();
-        const TByteMask* mask = sub.Transparent() ? sub.Mask() : nullptr;
-        if (mask)
-            TransparentBltBmp24(FCanvas, sub.Left(), sub.Top(), pixels, *mask);
-        else
-            BmpBitBlt24(FCanvas, sub.Left(), sub.Top(), pixels);
+        FCompositor->Compose(index, pixels, sub.Mask());
     } catch (const EVexoError&) {
         // A damaged frame is left out; the frames around it still play.
+        FCompositor->Compose(index, QImage(), nullptr);
     }
     sub.FreeBitmap();
 }

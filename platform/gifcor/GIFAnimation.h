@@ -3,10 +3,9 @@
 // delays and keeps the frame on show as one composed picture.
 //
 // Frames are composed one after the other onto a single screen-sized canvas
-// (transparency and disposal as the converter applies them), each decoded
-// only for its turn and released again, so memory stays at the canvas, one
-// frame and, for a restore-to-previous frame, the block it covers, however
-// long the file is. One single-shot timer waits for each frame's delay; it
+// by the converter's own compositor, each decoded only for its turn and
+// released again, so memory stays at the canvas, one frame and, for a
+// restore-to-previous frame, the block it covers, however long the file is. One single-shot timer waits for each frame's delay; it
 // does not run while the animation is off or suspended.
 //
 //     TGIFAnimation gif;
@@ -23,6 +22,7 @@
 #include <memory>
 
 class TGIFImage;
+class TGifCompositor;
 
 class TGIFAnimation : public QObject
 {
@@ -51,9 +51,9 @@ public:
     void SetSuspended(bool suspended);
     bool Suspended() const { return FSuspended; }
 
-    // The frame on show, composed, at the logical screen size; null before
-    // the first frame.
-    const QImage& CurrentFrame() const { return FCanvas; }
+    // The frame on show, composed, at the logical screen size: the
+    // background before the first frame, null when empty.
+    const QImage& CurrentFrame() const;
     // Index of the frame on show, -1 before the first one.
     int CurrentIndex() const { return FIndex; }
     // The colour behind the frames: the file's background colour as
@@ -81,15 +81,12 @@ private:
     void Restart();
     void Tick();
     void ScheduleNext(int delayMs);
-    void DisposeCurrent();
     void DrawFrame(int index);
     bool TimerWanted() const;
 
     std::unique_ptr<TGIFImage> FGif;
-    QImage FCanvas;
+    std::unique_ptr<TGifCompositor> FCompositor; // with FGif
     int FIndex = -1;
-    // What a restore-to-previous frame covered, put back before the next one.
-    QImage FPrevious;
     bool FAnimate = false;
     bool FSuspended = false;
     QTimer FTimer;

@@ -143,8 +143,7 @@ TEST(LzwDecoder, DamagedStreamsAreRefusedWithTheReason)
     TLzwDecoder lzw;
     const std::uint8_t empty[] = {0};
     lzw.SetBlocks(empty, 1);
-    std::vector<std::uint8_t> out(1 + TLzwDecoder::OutputSlack);
-    EXPECT_FALSE(lzw.Decode(9, out.data(), 1));
+    EXPECT_EQ(lzw.Decode(9, 1), nullptr);
     EXPECT_TRUE(lzw.Fault().contains("code size 9"));
     const std::uint8_t unterminated[] = {2, 0x0c, 0x00};
     EXPECT_FALSE(lzw.SetBlocks(unterminated, 2));

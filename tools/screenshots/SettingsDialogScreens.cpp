@@ -55,6 +55,7 @@ std::unique_ptr<QWidget> OutputSetting(int page)
 
 std::unique_ptr<QWidget> Options(TVQuality quality)
 {
+    Sample(); // the configuration, also when only this shot is taken
     CvConfig()->SetDefVideoQuality(quality);
     CvConfig()->SetDefVideoBitrate(quality == vqCustom ? 2000000 : 0);
     auto form = std::make_unique<TVOptionsForm>(*CvConfig());

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -291,6 +292,10 @@ void SetControlValue(QWidget* control, const QVariant& value)
         slider->setValue(value.toInt());
     } else {
         NoChangeSet(control, value);
+        // A value the program sets shows from its start, as a name or folder
+        // reads best; one the user is typing keeps its cursor.
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->hasFocus())
+            edit->setCursorPosition(0);
     }
 }
 

@@ -142,14 +142,12 @@ void TPreviewPlayer::ShowAnimationFrame()
         FControls.imgPreview->SetPicture(QPixmap::fromImage(frame));
         return;
     }
-    // A large frame is first thinned to twice the size on screen by picking
-    // pixels, so that the filtering works on a quarter of the pixels; at that
-    // ratio it looks as smooth, for far less processor time.
-    const QSize twice = target * 2;
-    const bool thin = frame.width() > twice.width() && frame.height() > twice.height();
-    const QImage source = thin ? frame.scaled(twice, Qt::IgnoreAspectRatio, Qt::FastTransformation) : frame;
-    FControls.imgPreview->SetPicture(
-        QPixmap::fromImage(source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // A large frame is sampled at four points per pixel on screen, which looks
+    // as smooth as filtering the whole frame for a fraction of the time.
+    const bool large = frame.width() >= 2 * target.width() && frame.height() >= 2 * target.height();
+    FControls.imgPreview->SetPicture(QPixmap::fromImage(
+        large ? ShrinkBy4Samples(frame, target)
+              : frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPreviewPlayer::GifLoop()

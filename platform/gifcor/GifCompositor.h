@@ -4,12 +4,12 @@
 // disposal of the frame before applied first (so a frame still shows in its
 // own picture). Optionally it keeps a coverage mask, 1 where nothing has
 // been drawn or a disposal cleared the screen again, for pictures with alpha.
-// The converter, the picture files and the preview all draw through it.
+// The converter, the picture files and the window's animation all draw
+// through it.
 #include "ByteMask.h"
 
 #include <QImage>
 
-#include <cstdint>
 
 class TGIFImage;
 class TGIFSubImage;
@@ -24,12 +24,14 @@ public:
     // Composes frame index, which comes after the last one composed (frames
     // in between are taken to have drawn nothing). pixels and mask are the
     // frame's decoded picture (Width x Height) and transparency mask (nullptr:
-    // opaque); a frame with nothing on the screen draws nothing but its place
-    // is still taken, so the frame before it is disposed of.
+    // opaque); a frame with nothing on the screen, or null pixels (a frame
+    // that could not be decoded), draws nothing but its place is still taken,
+    // so the frame before it is disposed of.
     void Compose(int index, const QImage& pixels, const TByteMask* mask);
     // Composes frame index decoding frames on the calling thread, from the
     // nearest frame that needs nothing before it (FindPriorFullImage), or
-    // from where the composition stands when that is nearer.
+    // from where the composition stands when that is nearer. The frames stay
+    // decoded; a damaged one raises EVexoError.
     void ComposeTo(int index);
 
     // Index of the last frame composed; -1 when none.
@@ -62,6 +64,3 @@ void DrawSubImage(QImage& bmp, TByteMask* mask, const QImage& subBmp, const TByt
 // The frame from which composing onto the background gives frame index's
 // picture, as composing from frame 0 does; 0 when none later does.
 int FindPriorFullImage(TGIFImage& gif, int index);
-// Frame index of gif as the screen shows it, over backColor (0x00BBGGRR).
-// Decodes frames on the calling thread; they stay decoded for the caller.
-QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor);

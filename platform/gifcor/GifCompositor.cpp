@@ -1,11 +1,9 @@
 #include "GifCompositor.h"
 
 #include "GIFImage.h"
-#include "Gif2Video.h"
 #include "RasterUtils.h"
 
 #include <algorithm>
-#include <memory>
 
 TGifCompositor::TGifCompositor(TGIFImage& gif, QRgb background, bool withCoverage)
     : FGif(gif), FBackground(background), FWithCoverage(withCoverage),
@@ -50,7 +48,7 @@ void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* m
     DisposeCurrent();
     FCurrent = index;
     const TGIFSubImage& sub = FGif.Images(index);
-    if (sub.Width() == 0 || sub.Height() == 0)
+    if (sub.Width() == 0 || sub.Height() == 0 || pixels.isNull())
         return; // nothing of it on the screen
     if (sub.DisposalEx() == 3) {
         FPreviousPixels = CopyBlock24(FPicture, sub.BoundsRect());
@@ -70,9 +68,8 @@ void TGifCompositor::ComposeTo(int index)
     }
     for (int i = next; i <= index; ++i) {
         TGIFSubImage& sub = FGif.Images(i);
-        const QImage pixels = MakeCopySubBitmap(sub, true);
-        const std::unique_ptr<TByteMask> mask = MakeCopySubMask(sub);
-        Compose(i, pixels, mask.get());
+        const QImage& pixels = sub.Bitmap();
+        Compose(i, pixels, sub.Mask());
     }
 }
 
@@ -106,12 +103,4 @@ int FindPriorFullImage(TGIFImage& gif, int index)
             return k;
     }
     return 0;
-}
-
-QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)
-{
-    TGifCompositor compositor(gif, ColorToRgb(backColor), false);
-    if (gif.Count() > 0)
-        compositor.ComposeTo(std::clamp(index, 0, gif.Count() - 1));
-    return compositor.Picture();
 }
