@@ -147,15 +147,11 @@ int TGIFAnimation::StepForward()
 
 void TGIFAnimation::DrawFrame(int index)
 {
-    TGIFSubImage& sub = FGif->Images(index);
     try {
-        const QImage& pixels = sub.Bitmap();
-        FCompositor->Compose(index, pixels, sub.Mask());
+        FCompositor->DecodeAndCompose(index);
     } catch (const EVexoError&) {
         // A damaged frame is left out; the frames around it still play.
-        FCompositor->Compose(index, QImage(), nullptr);
     }
-    sub.FreeBitmap();
 }
 
 void TGIFAnimation::ReleaseDecodedFrames()

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -174,6 +175,7 @@ struct TGIFImage::Impl
     void AddFrame(const GifImageDesc& desc, const GraphicsControlBlock& control, qint64 offset, qint64 end);
 
     void Decode(TGIFSubImage& frame);
+    void DrawInto(const TGIFSubImage& frame, QImage& screen);
     void VerifyFrame(const TGIFSubImage& frame);
     // The frame's bytes as stored, its colour indices decoded (unclipped).
     struct TDecodedIndices;
@@ -256,6 +258,16 @@ void ConvertRow(const std::uint8_t* indices, int width, const TPalette& palette,
 {
     for (int x = 0; x < width; ++x)
         pixels[x] = palette[indices[x]];
+}
+
+// Converts the row onto pixels already there, leaving them where the row is
+// transparent.
+void ConvertRowOver(const std::uint8_t* indices, int width, const TPalette& palette, std::uint8_t transparent,
+                    QRgb* pixels)
+{
+    for (int x = 0; x < width; ++x)
+        if (indices[x] != transparent)
+            pixels[x] = palette[indices[x]];
 }
 
 void MaskRow(const std::uint8_t* indices, int width, std::uint8_t transparent, std::uint8_t* mask)
@@ -513,6 +525,19 @@ struct TGIFImage::Impl::TDecodedIndices
     TPalette Palette{};
     TScratchPool::TLease Scratch = TScratchPool::Instance().Take();
     const std::uint8_t* Pixels = nullptr; // Width x Height indices, in Scratch's decoder
+
+    // Calls draw(y, indices) for every stored row that lies on the screen
+    // (y < height), with y its row in the frame.
+    template <typename TDraw>
+    void ForEachRow(int height, TDraw&& draw) const
+    {
+        TInterlaceRows interlaced(Height);
+        for (int n = 0; n < Height; ++n) {
+            const int y = Interlaced ? interlaced.Next() : n;
+            if (y < height)
+                draw(y, Pixels + static_cast<size_t>(n) * static_cast<size_t>(Width));
+        }
+    }
 };
 
 void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const
@@ -603,19 +628,30 @@ void TGIFImage::Impl::Decode(TGIFSubImage& frame)
     if (image.isNull())
         RaiseFrameError(frame, QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
     TByteMask mask = transparent ? TByteMask(width, height, 0) : TByteMask();
-
-    TInterlaceRows interlaced(decoded.Height);
-    for (int n = 0; n < decoded.Height; ++n) {
-        const int y = decoded.Interlaced ? interlaced.Next() : n;
-        if (y >= height)
-            continue; // below the screen
-        const std::uint8_t* row = decoded.Pixels + static_cast<size_t>(n) * static_cast<size_t>(decoded.Width);
+    decoded.ForEachRow(height, [&](int y, const std::uint8_t* row) {
         ConvertRow(row, width, decoded.Palette, reinterpret_cast<QRgb*>(image.scanLine(y)));
         if (transparent)
             MaskRow(row, width, transparentIndex, mask.Row(y));
-    }
+    });
     frame.FBitmap = std::move(image);
     frame.FMask = std::move(mask);
+}
+
+void TGIFImage::Impl::DrawInto(const TGIFSubImage& frame, QImage& screen)
+{
+    TDecodedIndices decoded;
+    const QString fault = DecodeIndices(frame, decoded);
+    if (!fault.isEmpty())
+        RaiseFrameError(frame, QStringLiteral("bad LZW data: %1").arg(fault));
+    const int width = frame.FWidth;
+    const auto transparentIndex = static_cast<std::uint8_t>(frame.FTransparentIndex);
+    decoded.ForEachRow(frame.FHeight, [&](int y, const std::uint8_t* row) {
+        QRgb* pixels = reinterpret_cast<QRgb*>(screen.scanLine(frame.FTop + y)) + frame.FLeft;
+        if (frame.Transparent())
+            ConvertRowOver(row, width, decoded.Palette, transparentIndex, pixels);
+        else
+            ConvertRow(row, width, decoded.Palette, pixels);
+    });
 }
 
 void TGIFImage::Impl::RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const
@@ -650,6 +686,16 @@ void TGIFSubImage::FreeBitmap()
         FOwner->FImpl->Spare = std::move(FBitmap);
     FBitmap = QImage();
     FMask = TByteMask();
+}
+
+void TGIFSubImage::DrawInto(QImage& screen) const
+{
+    if (FWidth == 0 || FHeight == 0)
+        return;
+    if (screen.format() != QImage::Format_RGB32 || screen.width() < FLeft + FWidth
+        || screen.height() < FTop + FHeight)
+        throw std::invalid_argument("TGIFSubImage::DrawInto needs an RGB32 picture of the screen's size");
+    FOwner->FImpl->DrawInto(*this, screen);
 }
 
 void TGIFSubImage::Decode()

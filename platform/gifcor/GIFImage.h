@@ -50,6 +50,11 @@ public:
     // The transparency mask (1 = transparent), nullptr without transparency.
     const TByteMask* Mask();
     bool Decoded() const { return !FBitmap.isNull(); }
+    // Decodes the frame straight onto screen (RGB32, the logical screen's
+    // size) at its place: opaque pixels replace what is there, transparent
+    // ones leave it. Keeps no decoded picture; raises EVexoError as Bitmap()
+    // does, before anything is drawn.
+    void DrawInto(QImage& screen) const;
     // Drops the decoded pixels and mask; the next Bitmap() decodes again.
     void FreeBitmap();
 

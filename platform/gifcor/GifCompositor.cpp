@@ -1,5 +1,6 @@
 #include "GifCompositor.h"
 
+#include "EngineError.h"
 #include "GIFImage.h"
 #include "RasterUtils.h"
 
@@ -43,19 +44,42 @@ void TGifCompositor::DisposeCurrent()
     FPreviousPixels = QImage();
 }
 
-void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* mask)
+bool TGifCompositor::TakePlace(int index)
 {
     DisposeCurrent();
     FCurrent = index;
     const TGIFSubImage& sub = FGif.Images(index);
-    if (sub.Width() == 0 || sub.Height() == 0 || pixels.isNull())
-        return; // nothing of it on the screen
+    if (sub.Width() == 0 || sub.Height() == 0)
+        return false;
     if (sub.DisposalEx() == 3) {
         FPreviousPixels = CopyBlock24(FPicture, sub.BoundsRect());
         if (FWithCoverage)
             FPreviousMask = CopyBlock1(FCoverage, sub.BoundsRect());
     }
-    DrawSubImage(FPicture, FWithCoverage ? &FCoverage : nullptr, pixels, mask, sub);
+    return true;
+}
+
+void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* mask)
+{
+    if (TakePlace(index) && !pixels.isNull())
+        DrawSubImage(FPicture, FWithCoverage ? &FCoverage : nullptr, pixels, mask, FGif.Images(index));
+}
+
+void TGifCompositor::DecodeAndCompose(int index)
+{
+    TGIFSubImage& sub = FGif.Images(index);
+    if (FWithCoverage) { // the coverage follows the frame's own mask
+        try {
+            const QImage& pixels = sub.Bitmap();
+            Compose(index, pixels, sub.Mask());
+        } catch (const EVexoError&) {
+            TakePlace(index);
+            throw;
+        }
+        return;
+    }
+    if (TakePlace(index))
+        sub.DrawInto(FPicture);
 }
 
 void TGifCompositor::ComposeTo(int index)

@@ -28,6 +28,10 @@ public:
     // that could not be decoded), draws nothing but its place is still taken,
     // so the frame before it is disposed of.
     void Compose(int index, const QImage& pixels, const TByteMask* mask);
+    // Composes frame index as Compose does, its pixels decoded straight into
+    // the picture. A damaged frame raises EVexoError with its place taken and
+    // nothing of it drawn.
+    void DecodeAndCompose(int index);
     // Composes frame index decoding frames on the calling thread, from the
     // nearest frame that needs nothing before it (FindPriorFullImage), or
     // from where the composition stands when that is nearer. The frames stay
@@ -41,6 +45,9 @@ public:
     const TByteMask& Coverage() const { return FCoverage; }
 
 private:
+    // Disposes of the current frame and makes index the current one; false
+    // when index has nothing on the screen.
+    bool TakePlace(int index);
     void DisposeCurrent();
     void Clear(const QRect& rect);
 
