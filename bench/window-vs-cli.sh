@@ -5,12 +5,10 @@
 # times, and the window's time from the click to the end of the run.
 #     bench/window-vs-cli.sh [GIF] [runs]      (default $GIFS/large.gif, 5 runs)
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${BUILD:-$ROOT/build}
-GIF=${1:-${GIFS:-${TMPDIR:-/tmp}/benchgifs}/large.gif}
+source "$(dirname "$0")/common.sh"
+GIF=${1:-$GIFS/large.gif}
 RUNS=${2:-5}
-cmake -S "$ROOT" -B "$BUILD" -DVEXO_BENCH=ON >/dev/null
-cmake --build "$BUILD" --target Vexo WindowRunBench -- -j2 >/dev/null
+cmake --build "$BUILD" --target Vexo WindowRunBench >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export XDG_DATA_HOME=$WORK/data XDG_CONFIG_HOME=$WORK/config QT_QPA_PLATFORM=offscreen
