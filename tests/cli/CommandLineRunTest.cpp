@@ -248,6 +248,9 @@ TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
+        // The log is shared with the first instance, which may still be
+        // writing its own lines (install tracking) at any time.
+        const qsizetype logLinesBefore = LogTexts().size();
         QProcess second;
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(WorkDir());
@@ -255,7 +258,7 @@ TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
         ASSERT_TRUE(second.waitForFinished(60000));
         EXPECT_EQ(second.exitCode(), c.ExitCode);
         EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()), c.Err);
-        EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
+        EXPECT_TRUE(LogTexts().mid(logLinesBefore).contains(QStringLiteral("over")));
     }
 
     // Command-line runs neither take nor check the lock.
