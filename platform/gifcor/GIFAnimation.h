@@ -3,10 +3,11 @@
 // delays and keeps the frame on show as one composed picture.
 //
 // Frames are composed one after the other onto a single screen-sized canvas
-// by the converter's own compositor, each decoded only for its turn and
-// released again, so memory stays at the canvas, one frame and, for a
-// restore-to-previous frame, the block it covers, however long the file is. One single-shot timer waits for each frame's delay; it
-// does not run while the animation is off or suspended.
+// by the converter's own compositor, each decoded straight onto it when its
+// turn comes, so memory stays at the canvas, one frame's colour indices and,
+// for a restore-to-previous frame, the block it covers, however long the file
+// is. One single-shot timer waits for each frame's delay; it does not run
+// while the animation is off or suspended.
 //
 //     TGIFAnimation gif;
 //     connect(&gif, &TGIFAnimation::Paint, [&] { show(gif.CurrentFrame()); });
