@@ -25,11 +25,6 @@ constexpr long long CACHE_BUDGET = 256LL * 1024 * 1024;
 constexpr int DECODE_AHEAD_FRAMES = 64;
 constexpr long long DECODE_AHEAD_BUDGET = 4LL * 1024 * 1024;
 
-bool OnScreen(const TGIFSubImage& sub)
-{
-    return sub.Width() != 0 && sub.Height() != 0;
-}
-
 int DecimalDigits(int n)
 {
     int digits = 1;
@@ -111,7 +106,7 @@ void TGif2Video::DecodeAhead(int first)
     for (int i = first; i < FGif->Count() && static_cast<int>(frames.size()) < DECODE_AHEAD_FRAMES; ++i) {
         TGIFSubImage& sub = FGif->Images(i);
         const auto slot = static_cast<size_t>(i);
-        if (!OnScreen(sub) || FSubCached[slot] || FDecodedAhead[slot])
+        if (!sub.OnScreen() || FSubCached[slot] || FDecodedAhead[slot])
             continue;
         bytes += 5LL * sub.Width() * sub.Height(); // pixels and mask
         if (!frames.empty() && bytes > DECODE_AHEAD_BUDGET)
@@ -142,12 +137,13 @@ void TGif2Video::ComposeFrame(int index)
 {
     TGIFSubImage& sub = FGif->Images(index);
     const size_t slot = static_cast<size_t>(index);
-    if (!OnScreen(sub) || FSubCached[slot]) {
+    if (!sub.OnScreen() || FSubCached[slot]) {
         FCompositor->Compose(index, FSubBitmaps[slot], FSubMasks[slot].get());
         return;
     }
     std::unique_ptr<TByteMask> mask = TakeDecodedSubImage(index);
-    QImage copy = MakeCopySubBitmap(sub, false);
+    // The decoder's frames are RGB32 already; the copy shares them until written.
+    QImage copy = sub.Bitmap();
     FCompositor->Compose(index, copy, mask.get());
     const long long bytes = copy.sizeInBytes() + (mask ? mask->Width() * mask->Height() : 0);
     if (FUseCache && FCacheBytes + bytes <= CACHE_BUDGET) {
@@ -307,12 +303,6 @@ std::future<void> TGif2Video::SaveSubImageFile(int index, const QString& fileNam
     write();
     done.set_value();
     return done.get_future();
-}
-
-QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)
-{
-    // The decoder's frames are RGB32 already; the copy shares them until written.
-    return subImage.Bitmap();
 }
 
 QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)

@@ -86,8 +86,7 @@ private:
     bool FUseCache = false;
 };
 
-// Free functions for the program's preview. Bitmaps returned belong to the caller.
-QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool draw);
+// A copy of the frame's mask (decoding it first), nullptr when opaque.
 std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage);
 // Frame index of gif as the screen shows it, over backColor (0x00BBGGRR).
 // Decodes frames on the calling thread; they stay decoded for the caller.

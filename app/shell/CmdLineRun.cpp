@@ -18,11 +18,6 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int TICK_MS = 1000;
 
-QString AddDirChar(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
 } // namespace
 
 TCmdLineRun::TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::function<void(int)> end)
@@ -81,7 +76,7 @@ bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
         return true;  // the configuration's defaults decide, as for any new task
     const QFileInfo output(FRequest.FCmdOutput);
     if (imageMode) {
-        FProj.FOutputDir = AddDirChar(output.absoluteFilePath());
+        FProj.FOutputDir = IncludeTrailingSlash(output.absoluteFilePath());
     } else {
         task.FOutputName = output.completeBaseName();
         FProj.FOutputDir = ExtractFilePath(output.absoluteFilePath());

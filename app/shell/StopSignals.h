@@ -19,10 +19,6 @@ public:
     explicit TStopSignals(QObject* parent = nullptr);
     ~TStopSignals() override;
 
-    // False when the pipe or the handlers could not be set up; the signals
-    // then keep their default action.
-    bool Active() const { return FNotifier != nullptr; }
-
     // The exit status of a process that stops because of signalNumber.
     static int ExitStatusFor(int signalNumber) { return 128 + signalNumber; }
 

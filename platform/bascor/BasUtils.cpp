@@ -39,6 +39,13 @@ QString ExtractFilePath(const QString& fileName)
     return slash < 0 ? QString() : fileName.left(slash + 1);
 }
 
+QString IncludeTrailingSlash(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     struct stat first {};

@@ -690,7 +690,7 @@ void TGIFSubImage::FreeBitmap()
 
 void TGIFSubImage::DrawInto(QImage& screen) const
 {
-    if (FWidth == 0 || FHeight == 0)
+    if (!OnScreen())
         return;
     if (screen.format() != QImage::Format_RGB32 || screen.width() < FLeft + FWidth
         || screen.height() < FTop + FHeight)
@@ -700,7 +700,7 @@ void TGIFSubImage::DrawInto(QImage& screen) const
 
 void TGIFSubImage::Decode()
 {
-    if (FWidth == 0 || FHeight == 0)
+    if (!OnScreen())
         return; // nothing of the frame is on the screen
     FOwner->FImpl->Decode(*this);
 }

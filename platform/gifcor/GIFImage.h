@@ -33,6 +33,8 @@ public:
     // frame has no time either; one that merely lies outside the screen keeps
     // its time but draws nothing (Width or Height 0).
     bool EmptyRect() const { return FOwnWidth == 0 || FOwnHeight == 0; }
+    // Some of the frame lies on the screen (Width and Height not 0).
+    bool OnScreen() const { return FWidth != 0 && FHeight != 0; }
 
     // 0 unspecified, 1 keep, 2 restore to background, 3 restore to previous.
     int DisposalEx() const { return FDisposal; }

@@ -1,6 +1,5 @@
 #include "GifCompositor.h"
 
-#include "EngineError.h"
 #include "GIFImage.h"
 #include "RasterUtils.h"
 
@@ -49,7 +48,7 @@ bool TGifCompositor::TakePlace(int index)
     DisposeCurrent();
     FCurrent = index;
     const TGIFSubImage& sub = FGif.Images(index);
-    if (sub.Width() == 0 || sub.Height() == 0)
+    if (!sub.OnScreen())
         return false;
     if (sub.DisposalEx() == 3) {
         FPreviousPixels = CopyBlock24(FPicture, sub.BoundsRect());
@@ -67,19 +66,9 @@ void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* m
 
 void TGifCompositor::DecodeAndCompose(int index)
 {
-    TGIFSubImage& sub = FGif.Images(index);
-    if (FWithCoverage) { // the coverage follows the frame's own mask
-        try {
-            const QImage& pixels = sub.Bitmap();
-            Compose(index, pixels, sub.Mask());
-        } catch (const EVexoError&) {
-            TakePlace(index);
-            throw;
-        }
-        return;
-    }
+    Q_ASSERT(!FWithCoverage); // the coverage would need the frame's mask
     if (TakePlace(index))
-        sub.DrawInto(FPicture);
+        FGif.Images(index).DrawInto(FPicture);
 }
 
 void TGifCompositor::ComposeTo(int index)

@@ -29,8 +29,8 @@ public:
     // so the frame before it is disposed of.
     void Compose(int index, const QImage& pixels, const TByteMask* mask);
     // Composes frame index as Compose does, its pixels decoded straight into
-    // the picture. A damaged frame raises EVexoError with its place taken and
-    // nothing of it drawn.
+    // the picture; for a compositor without coverage. A damaged frame raises
+    // EVexoError with its place taken and nothing of it drawn.
     void DecodeAndCompose(int index);
     // Composes frame index decoding frames on the calling thread, from the
     // nearest frame that needs nothing before it (FindPriorFullImage), or

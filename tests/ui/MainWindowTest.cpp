@@ -198,7 +198,7 @@ TEST(FileFilterTest, DroppedNamesAgainstTheAddFilter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileMatchesFilter(QString::fromUtf8(c.Name), c.Filter), c.Matches) << c.Name << " " << c.Filter.toStdString();
-    EXPECT_EQ(ToQtFileFilter(filter),
+    EXPECT_EQ(QtFileFilter(filter),
               QStringLiteral("All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)"));
 }
 

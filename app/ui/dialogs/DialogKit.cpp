@@ -1,6 +1,5 @@
 #include "DialogKit.h"
 
-#include "App.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
@@ -143,9 +142,4 @@ bool IsOkKey(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-QString MessageCaption()
-{
-    return AppTitle();
 }

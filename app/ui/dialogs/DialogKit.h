@@ -42,5 +42,3 @@ void ChainTabOrder(const QList<QWidget*>& widgets);
 void StyleSettingsPages(QTabWidget* pages);
 // Enter or Return without Ctrl, Alt or Shift: the key that means OK.
 bool IsOkKey(const QKeyEvent* event);
-// The caption of the dialogs' message boxes: the program's title.
-QString MessageCaption();

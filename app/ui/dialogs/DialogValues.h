@@ -32,13 +32,7 @@ bool IsOriginalSpeed(double speed);
 // "20%" for 0.2: the speed as a whole percentage.
 QString SpeedPercentText(double speed);
 
-// A folder as stored: with a trailing "/" unless it is empty.
-QString FolderWithSeparator(const QString& folder);
-
 // A filter written as "Description|*.a;*.b|Other|*.*" to Qt's
-// "Description (*.a *.b);;Other (*)": a description that ends in its own
-// "(...)" keeps only the text before it, and "*.*" means every file.
-QString QtFileFilter(const QString& pipeFilter);
 
 // Colours are stored as 0x00BBGGRR.
 QColor StoredColorToQColor(std::uint32_t color);

@@ -1,5 +1,6 @@
 #include "OptionsFlow.h"
 
+#include "App.h"
 #include "CvProj.h"
 #include "DialogKit.h"
 #include "Prompts.h"
@@ -17,7 +18,7 @@ bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* 
     if (!config.Modified() || proj.FTasks.Count() == 0 || converting)
         return false;
     if (!Prompts().AskYesNo(QStringLiteral("Apply default setting to current output setting?"),
-                            MessageCaption()))
+                            AppTitle()))
         return false;
     proj.ApplyConfigDefaults(config.DefOutputSuffix() != suffix);
     return true;

@@ -1,5 +1,7 @@
 #include "VOptionsFrm.h"
 
+#include "App.h"
+#include "BasUtils.h"
 #include "CvConfig.h"
 #include "DialogKit.h"
 #include "DialogValues.h"
@@ -147,7 +149,7 @@ void TVOptionsForm::SaveConfig()
     FConfig.SetDefImageFormat(static_cast<TGPImageType>(format));
     FConfig.SetDefImageQuality(static_cast<quint8>(ImageQualityFromText(cbQuality->currentText())));
     FConfig.SetDefUseInputDir(rbInput->isChecked());
-    FConfig.SetDefOutputDir(FolderWithSeparator(edtOutput->text()));
+    FConfig.SetDefOutputDir(IncludeTrailingSlash(edtOutput->text()));
     FConfig.SetPreviewLoop(cbxLoop->isChecked());
     FConfig.Save(true);
 }
@@ -168,7 +170,7 @@ void TVOptionsForm::accept()
     } catch (const std::exception& e) {
         // The settings are in effect for this run; the user learns that they
         // were not kept.
-        Prompts().ShowMessage(QString::fromUtf8(e.what()), MessageCaption(), TMsgIcon::Error);
+        Prompts().ShowMessage(QString::fromUtf8(e.what()), AppTitle(), TMsgIcon::Error);
     }
     TBaseUIForm::accept();
 }

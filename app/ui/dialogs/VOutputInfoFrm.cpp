@@ -4,6 +4,7 @@
 #include "CvProj.h"
 #include "DialogKit.h"
 #include "DialogValues.h"
+#include "FileFilter.h"
 #include "Prompts.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"

@@ -43,20 +43,19 @@ bool FileMatchesFilter(const QString& fileName, const QString& filter)
     return false;
 }
 
-QString ToQtFileFilter(const QString& filter)
+QString QtFileFilter(const QString& pipeFilter)
 {
-    const QStringList fields = filter.split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < fields.size(); i += 2) {
-        // Qt reads the patterns from the parentheses of the title, so the
-        // title's own list is replaced by the pattern field.
-        QString title = fields[i];
-        const qsizetype paren = title.indexOf(QLatin1Char('('));
-        if (paren >= 0)
-            title.truncate(paren);
-        QString patterns = fields[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << QStringLiteral("%1 (%2)").arg(title.trimmed(), patterns);
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            description = description.left(description.lastIndexOf(QLatin1Char('('))).trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    return entries.join(QStringLiteral(";;"));
+    return filters.join(QStringLiteral(";;"));
 }

@@ -13,5 +13,7 @@ extern const char* const ADD_FILES_FILTER;
 // passes, since "*" + "" occurs in every pattern.
 bool FileMatchesFilter(const QString& fileName, const QString& filter);
 
-// The same filter in Qt's dialog syntax: "Title (*.a *.b);;Title (*.c)".
-QString ToQtFileFilter(const QString& filter);
+// A filter in Qt's dialog syntax, "Description (*.a *.b);;Other (*)": a
+// description that ends in its own "(...)" keeps only the text before it, and
+// "*.*" means every file.
+QString QtFileFilter(const QString& pipeFilter);

@@ -22,8 +22,6 @@ public:
     // first call (on the worker) and kept for the rest of the run; a file that
     // cannot be read leaves every frame without logo and is logged once.
     void DrawLogo(QPainter& graphic, int w, int h);
-    // The decoded picture, null before the first drawing or when unreadable.
-    const QImage& Picture() const { return FPicture; }
 
 private:
     void LoadPicture();

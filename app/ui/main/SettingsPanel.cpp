@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "App.h"
+#include "BasUtils.h"
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
@@ -97,13 +98,6 @@ QComboBox* MakeCombo(QWidget* host, const char* name, const QRect& place)
     combo->setObjectName(QString::fromUtf8(name));
     combo->setGeometry(place);
     return combo;
-}
-
-QString AddDirChar(const QString& path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
 }
 
 QString ProgramFolder()
@@ -314,9 +308,8 @@ void TSettingsPanel::cbVFChange()
     for (TCvTask* task : FList.SelectedOrFocusedTasks()) {
         ApplyVideoFormat(*task, format, task->FVideoQuality, true);
         RecalcSizeAndBitrate(*task);
-        if (QTreeWidgetItem* item = FList.FindItemOfTask(task))
-            item->setText(TTaskListView::colOutputFormat, OutputExt(*task));
     }
+    FList.RefreshOutputFormatColumn();
     const TCvTask* focused = FList.FocusedTask();
     lblExt->setText(focused ? OutputExt(*focused) : QString());
 }
@@ -330,7 +323,7 @@ void TSettingsPanel::edtTitleChange()
 void TSettingsPanel::edtOutputChange()
 {
     FProj.FUseInputDir = false;
-    FProj.FOutputDir = AddDirChar(edtOutput->text());
+    FProj.FOutputDir = IncludeTrailingSlash(edtOutput->text());
     SetControlValue(cbxUseInput, false);
 }
 
@@ -339,7 +332,7 @@ void TSettingsPanel::edtOutputButtonClick()
     const QString folder = Prompts().SelectFolder(edtOutput->window(), tr("Select output directory"), edtOutput->text());
     if (folder.isEmpty())
         return;
-    FProj.FOutputDir = AddDirChar(folder);
+    FProj.FOutputDir = IncludeTrailingSlash(folder);
     FProj.FUseInputDir = false;
     SetControlValue(edtOutput, folder);
     SetControlValue(cbxUseInput, false);

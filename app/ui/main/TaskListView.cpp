@@ -1,5 +1,6 @@
 #include "TaskListView.h"
 
+#include "BasUtils.h"
 #include "CvProj.h"
 #include "DesignSkin.h"
 #include "FileFilter.h"
@@ -170,19 +171,16 @@ void TTaskListView::SetProgressText(QTreeWidgetItem* item, const QString& text)
         item->setText(colProgress, text);
 }
 
-void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item)
+void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int row)
 {
     const QFileInfo input(task.FInputFile);
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-    item->setText(colNumber, QString::number(FProj.FTasks.IndexOf(&task) + 1));
+    item->setText(colNumber, QString::number(row + 1));
     item->setText(colFileName, input.fileName());
     item->setText(colOutputFormat, OutputExt(task));
     item->setText(colFrameCount, QString::number(task.FFrameCount));
     item->setText(colSize, QStringLiteral("%1 x %2").arg(task.FOrigWidth).arg(task.FOrigHeight));
-    QString folder = input.path();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    item->setText(colFilePath, folder);
+    item->setText(colFilePath, IncludeTrailingSlash(input.path()));
     for (int i = 0; i < COLUMN_COUNT; ++i)
         item->setTextAlignment(i, COLUMNS[i].Alignment | Qt::AlignVCenter);
     item->setCheckState(colNumber, task.FChecked ? Qt::Checked : Qt::Unchecked);
@@ -193,7 +191,7 @@ void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item)
 QTreeWidgetItem* TTaskListView::AppendTaskRow(const TCvTask& task)
 {
     auto* item = new QTreeWidgetItem();
-    FillTaskItem(task, item);
+    FillTaskItem(task, item, topLevelItemCount());
     addTopLevelItem(item);
     return item;
 }
@@ -242,7 +240,7 @@ void TTaskListView::RefreshOutputFormatColumn()
 bool TTaskListView::AddByDialog()
 {
     const QStringList files = Prompts().GetOpenFileNames(window(), tr("Add files"), FLastFolder,
-                                                         ToQtFileFilter(QString::fromUtf8(ADD_FILES_FILTER)),
+                                                         QtFileFilter(QString::fromUtf8(ADD_FILES_FILTER)),
                                                          nullptr);
     if (files.isEmpty())
         return false;

@@ -61,7 +61,8 @@ public:
     void SetRowIcon(QTreeWidgetItem* item, int index);
     void SetProgressText(QTreeWidgetItem* item, const QString& text);
 
-    void FillTaskItem(const TCvTask& task, QTreeWidgetItem* item);
+    // row: the item's place in the list, which is the task's in the task list.
+    void FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int row);
     // Every task's FSelected, FFocused and FChecked from its row.
     void StoreItemStates();
     // All rows anew from the task list, with the tasks' stored states.
@@ -83,8 +84,6 @@ public:
 
     // The window's title for the questions and messages.
     void SetCaption(const QString& caption) { FCaption = caption; }
-    // The add dialog's folder, remembered between calls.
-    const QString& LastFolder() const { return FLastFolder; }
 
 signals:
     // A row became focused and selected: show its settings and preview.
@@ -105,6 +104,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The task must be the one after the last row's.
     QTreeWidgetItem* AppendTaskRow(const TCvTask& task);
     void FocusFirstRowIfNone();
     void TaskRowChanged();
@@ -114,6 +114,6 @@ private:
 
     TCvProj& FProj;
     QString FCaption;
-    QString FLastFolder;
+    QString FLastFolder; // the add dialog's folder, remembered between calls
     const TCvTask* FShownTask = nullptr;
 };
