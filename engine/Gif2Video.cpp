@@ -252,8 +252,7 @@ void TGif2Video::ConvertToImageSerial()
     const int count = FGif->Count();
     const int digits = DecimalDigits(count);
     // Declared before the writers, so that it outlives the writes in flight.
-    const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw,
-                                 FConfigFlag.FTempDir, count);
+    const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw, count);
     const QString ext = writer.Extension();
     // Encoding and writing overlap with composing the next frames; without a
     // drawing hook (which expects one call at a time) up to one file per core

@@ -1,6 +1,5 @@
 #include "GifFrameWriter.h"
 
-#include "BasUtils.h"
 #include "BmpEncoder.h"
 #include "EngineError.h"
 #include "GPImage.h"
@@ -71,9 +70,8 @@ void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
-TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, const QString& tempDir,
-                                 int frameCount)
-    : FType(type), FQuality(quality), FHook(std::move(hook)), FTempDir(tempDir), FFrameCount(frameCount)
+TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount)
+    : FType(type), FQuality(quality), FHook(std::move(hook)), FFrameCount(frameCount)
 {
 }
 
@@ -109,22 +107,14 @@ void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString&
                                         int index) const
 {
     QImage image;
-    if (FType == gpitPng) {
-        // The PNG goes through a temporary file, as the saver reads pictures from files.
-        const QString temp = FTempDir + CreateNewGUID() + ".png";
-        WriteBytes(temp, stream, temp);
-        image = LoadGPImage(temp);
-        QFile::remove(temp);
-    } else {
-        image.loadFromData(stream);
-    }
+    if (!image.loadFromData(stream))
+        RaiseError(QStringLiteral("Cannot read back the picture for \"%1\"").arg(fileName));
     QImage canvas(w, h, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     {
         QPainter painter(&canvas);
         painter.drawImage(QRect(0, 0, w, h), image);
-        if (FHook)
-            FHook(&painter, w, h, index, FFrameCount);
+        FHook(&painter, w, h, index, FFrameCount); // only files with a hook come here
     }
     SavePicture(canvas, fileName, FType, FQuality);
 }

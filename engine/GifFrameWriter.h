@@ -14,7 +14,7 @@ class TGifFrameWriter
 {
 public:
     // frameCount is the Count the drawing hook is told.
-    TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, const QString& tempDir, int frameCount);
+    TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount);
 
     // ".bmp", ".png" or ".jpg".
     QString Extension() const;
@@ -30,6 +30,5 @@ private:
     TGPImageType FType;
     int FQuality;
     TCustomDrawGIFProc FHook;
-    QString FTempDir;
     int FFrameCount;
 };
