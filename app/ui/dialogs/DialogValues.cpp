@@ -1,6 +1,5 @@
 #include "DialogValues.h"
 
-#include "RasterUtils.h"
 
 #include <QStringList>
 
@@ -72,11 +71,6 @@ bool IsOriginalSpeed(double speed)
 QString SpeedPercentText(double speed)
 {
     return QString::number(std::round(speed * PERCENT), 'f', 0) + QLatin1Char('%');
-}
-
-QColor StoredColorToQColor(std::uint32_t color)
-{
-    return QColor(ColorToRgb(color));
 }
 
 std::uint32_t QColorToStoredColor(const QColor& color)

@@ -32,8 +32,5 @@ bool IsOriginalSpeed(double speed);
 // "20%" for 0.2: the speed as a whole percentage.
 QString SpeedPercentText(double speed);
 
-// A filter written as "Description|*.a;*.b|Other|*.*" to Qt's
-
 // Colours are stored as 0x00BBGGRR.
-QColor StoredColorToQColor(std::uint32_t color);
 std::uint32_t QColorToStoredColor(const QColor& color);

@@ -54,12 +54,6 @@ int SelectedIndex(const QComboBox* combo, int fallback)
     return combo->currentIndex() < 0 ? fallback : combo->currentIndex();
 }
 
-void SelectText(QComboBox* combo, const QString& text)
-{
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(combo->findText(text));
-}
-
 void ReplaceItems(QComboBox* combo, const QString& list)
 {
     const QSignalBlocker blocker(combo);
@@ -366,10 +360,7 @@ void TVOutputInfoForm::LoadVideo()
     SetControlValue(edtH, QString::number(FTask.FHeight));
     SetControlValue(cbSize, int(FTask.FSizeMode));
     SetControlValue(cbFPS, QString::number(FTask.FFPS));
-    {
-        const QSignalBlocker blocker(ceBK);
-        ceBK->SetColor(StoredColorToQColor(FTask.FBkColor));
-    }
+    SetControlValue(ceBK, FTask.FBkColor);
     SetControlValue(rbBKAudo, FTask.FAutoBkColor);
     SetControlValue(rbBKCustom, !FTask.FAutoBkColor);
     ceBK->setEnabled(!FTask.FAutoBkColor);
@@ -428,9 +419,9 @@ void TVOutputInfoForm::FillEncoderLists(TVideoFormat format)
 void TVOutputInfoForm::SetFormatDefaults(TVideoFormat format)
 {
     const TVideoOutputInfo info(format);
-    SelectText(cbVCoder, info.DefVideoEncoder());
-    SelectText(cbFPS, info.DefFPS());
-    SelectText(cbACoder, info.DefAudioEncoder());
+    SetControlValue(cbVCoder, info.DefVideoEncoder());
+    SetControlValue(cbFPS, info.DefFPS());
+    SetControlValue(cbACoder, info.DefAudioEncoder());
     SetControlValue(cbChannel, info.DefChannelCount() - 1);
     SetControlValue(edtAudioBitrate, BpsToKbpsText(info.DefAudioBitrate()));
     SetControlValue(edtSampleRate, QString::number(info.DefAudioSampleRate()));

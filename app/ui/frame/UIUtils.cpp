@@ -6,6 +6,7 @@
 #include "DesignSkin.h"
 #include "OfferedFormats.h"
 #include "Qamfunction.h"
+#include "RasterUtils.h"
 #include "SystemInfo.h"
 #include "TqamImage.h"
 
@@ -96,8 +97,7 @@ QColor ColorFromValue(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QColor)
         return value.value<QColor>();
-    const uint bgr = value.toUInt();
-    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+    return QColor(ColorToRgb(value.toUInt()));
 }
 
 } // namespace
