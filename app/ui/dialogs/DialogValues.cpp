@@ -1,6 +1,5 @@
 #include "DialogValues.h"
 
-
 #include <QStringList>
 
 #include <algorithm>
