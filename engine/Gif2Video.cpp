@@ -142,8 +142,7 @@ void TGif2Video::ComposeFrame(int index)
         return;
     }
     std::unique_ptr<TByteMask> mask = TakeDecodedSubImage(index);
-    // The decoder's frames are RGB32 already; the copy shares them until written.
-    QImage copy = sub.Bitmap();
+    QImage copy = MakeCopySubBitmap(sub, false);
     FCompositor->Compose(index, copy, mask.get());
     const long long bytes = copy.sizeInBytes() + (mask ? mask->Width() * mask->Height() : 0);
     if (FUseCache && FCacheBytes + bytes <= CACHE_BUDGET) {
@@ -302,6 +301,12 @@ std::future<void> TGif2Video::SaveSubImageFile(int index, const QString& fileNam
     write();
     done.set_value();
     return done.get_future();
+}
+
+QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool)
+{
+    // The decoder's frames are RGB32 already; the copy shares them until written.
+    return subImage.Bitmap();
 }
 
 QImage MakeSubImagePreviewBmp(TGIFImage& gif, int index, std::uint32_t backColor)

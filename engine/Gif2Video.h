@@ -86,6 +86,9 @@ private:
     bool FUseCache = false;
 };
 
+// Free functions for the program. Bitmaps returned belong to the caller.
+// The frame's picture (decoding it first); draw is kept for callers that pass it.
+QImage MakeCopySubBitmap(TGIFSubImage& subImage, bool draw);
 // A copy of the frame's mask (decoding it first), nullptr when opaque.
 std::unique_ptr<TByteMask> MakeCopySubMask(TGIFSubImage& subImage);
 // Frame index of gif as the screen shows it, over backColor (0x00BBGGRR).
