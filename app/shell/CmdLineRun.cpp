@@ -76,7 +76,7 @@ bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
         return true;  // the configuration's defaults decide, as for any new task
     const QFileInfo output(FRequest.FCmdOutput);
     if (imageMode) {
-        FProj.FOutputDir = IncludeTrailingSlash(output.absoluteFilePath());
+        FProj.FOutputDir = AddDirChar(output.absoluteFilePath());
     } else {
         task.FOutputName = output.completeBaseName();
         FProj.FOutputDir = ExtractFilePath(output.absoluteFilePath());

@@ -39,7 +39,7 @@ QString ExtractFilePath(const QString& fileName)
     return slash < 0 ? QString() : fileName.left(slash + 1);
 }
 
-QString IncludeTrailingSlash(const QString& folder)
+QString AddDirChar(const QString& folder)
 {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;

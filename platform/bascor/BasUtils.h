@@ -16,8 +16,9 @@ bool ForceDirectories(const QString& dir);
 
 // The folder part of a path, with its trailing separator.
 QString ExtractFilePath(const QString& fileName);
-// folder with a trailing separator; an empty folder stays empty.
-QString IncludeTrailingSlash(const QString& folder);
+// The folder with a trailing separator added when missing; an empty folder
+// stays empty.
+QString AddDirChar(const QString& folder);
 // True when both paths name one existing file, however they reach it
 // (links, "..", other spellings): same device and inode.
 bool SameFile(const QString& a, const QString& b);

@@ -149,7 +149,7 @@ void TVOptionsForm::SaveConfig()
     FConfig.SetDefImageFormat(static_cast<TGPImageType>(format));
     FConfig.SetDefImageQuality(static_cast<quint8>(ImageQualityFromText(cbQuality->currentText())));
     FConfig.SetDefUseInputDir(rbInput->isChecked());
-    FConfig.SetDefOutputDir(IncludeTrailingSlash(edtOutput->text()));
+    FConfig.SetDefOutputDir(AddDirChar(edtOutput->text()));
     FConfig.SetPreviewLoop(cbxLoop->isChecked());
     FConfig.Save(true);
 }

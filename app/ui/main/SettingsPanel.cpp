@@ -323,7 +323,7 @@ void TSettingsPanel::edtTitleChange()
 void TSettingsPanel::edtOutputChange()
 {
     FProj.FUseInputDir = false;
-    FProj.FOutputDir = IncludeTrailingSlash(edtOutput->text());
+    FProj.FOutputDir = AddDirChar(edtOutput->text());
     SetControlValue(cbxUseInput, false);
 }
 
@@ -332,7 +332,7 @@ void TSettingsPanel::edtOutputButtonClick()
     const QString folder = Prompts().SelectFolder(edtOutput->window(), tr("Select output directory"), edtOutput->text());
     if (folder.isEmpty())
         return;
-    FProj.FOutputDir = IncludeTrailingSlash(folder);
+    FProj.FOutputDir = AddDirChar(folder);
     FProj.FUseInputDir = false;
     SetControlValue(edtOutput, folder);
     SetControlValue(cbxUseInput, false);

@@ -180,7 +180,7 @@ void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int
     item->setText(colOutputFormat, OutputExt(task));
     item->setText(colFrameCount, QString::number(task.FFrameCount));
     item->setText(colSize, QStringLiteral("%1 x %2").arg(task.FOrigWidth).arg(task.FOrigHeight));
-    item->setText(colFilePath, IncludeTrailingSlash(input.path()));
+    item->setText(colFilePath, AddDirChar(input.path()));
     for (int i = 0; i < COLUMN_COUNT; ++i)
         item->setTextAlignment(i, COLUMNS[i].Alignment | Qt::AlignVCenter);
     item->setCheckState(colNumber, task.FChecked ? Qt::Checked : Qt::Unchecked);
