@@ -3,6 +3,7 @@
 // numbers through which the engine talks to the program.
 #include "Ffvclutils.h"
 #include "GPImage.h"
+#include "GifTiming.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,7 @@ struct TConvertFlagV
     double FSpeed = 1.0;
     std::int64_t FLoopDuration = 0;  // Unit_Nano units
     int FLoopTimes = 0;
+    TFrameTiming FFrameTiming = ftKeepGifLength;
 };
 
 // One run.

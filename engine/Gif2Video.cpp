@@ -157,7 +157,7 @@ void TGif2Video::ComposeFrame(int index)
 
 void TGif2Video::CalSubFrameNums()
 {
-    FTiming.Calculate(*FGif, FConvertFlag.FVideoConfig.FrameRate, FConvertFlag.FSpeed);
+    FTiming.Calculate(*FGif, FConvertFlag.FVideoConfig.FrameRate, FConvertFlag.FSpeed, FConvertFlag.FFrameTiming);
     FTotalFrames = FittingFrameCount(FTiming.TotalFrames());
 }
 

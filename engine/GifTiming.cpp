@@ -7,29 +7,53 @@
 #include <cmath>
 
 namespace {
+// One GIF frame never lasts more output frames than this (a minute of delay
+// at a very low speed would otherwise overflow the counts).
+constexpr long long MAX_FRAMES_PER_GIF_FRAME = 1 << 24;
+
 double EffectiveSpeed(double speed)
 {
     // Zero, negative or not-a-number speeds play the GIF at its own speed.
     return (std::isnan(speed) || speed <= 0) ? 1.0 : speed;
 }
-} // namespace
 
-int DelayToFrameCount(int delay, int minDelay, int maxDelay, int multiplier, int frameRate, double speed)
+// Output frames for v milliseconds times frames per second, rounded to the
+// nearest whole frame (halves to even).
+long long RoundFrames(double v, double speed)
 {
-    // Browsers and FFmpeg show delays of 0 and 1 hundredths as a tenth of a second.
-    int d = delay <= 1 ? 10 : delay;
-    d = std::min(std::max(d, minDelay), maxDelay);
-    const long long v = static_cast<long long>(multiplier) * d * frameRate;
-    const long long frames = RoundHalfEven(v / 1000.0 / EffectiveSpeed(speed));
-    return frames < 1 ? 1 : static_cast<int>(std::min<long long>(frames, 1 << 24));
+    return RoundHalfEven(std::min(v / 1000.0 / EffectiveSpeed(speed), 9.0e15));
 }
 
-void TGifTiming::Calculate(TGIFImage& gif, int frameRate, double speed)
+// A GIF delay in hundredths of a second as the timing rules count it.
+int EffectiveDelay(int delay, int minDelay, int maxDelay)
 {
-    const int count = gif.Count();
-    FFrameNums.assign(static_cast<size_t>(count), 0);
+    // Browsers and FFmpeg show delays of 0 and 1 hundredths as a tenth of a second.
+    const int d = delay <= 1 ? 10 : delay;
+    return std::min(std::max(d, minDelay), maxDelay);
+}
+
+// Output frames a GIF delay lasts when each frame is rounded on its own.
+int DelayToFrameCount(int delay, int minDelay, int maxDelay, int multiplier, int frameRate, double speed)
+{
+    const long long v = static_cast<long long>(multiplier) * EffectiveDelay(delay, minDelay, maxDelay) * frameRate;
+    const long long frames = RoundFrames(static_cast<double>(v), speed);
+    return static_cast<int>(std::clamp(frames, 1LL, MAX_FRAMES_PER_GIF_FRAME));
+}
+} // namespace
+
+void TGifTiming::Calculate(TGIFImage& gif, int frameRate, double speed, TFrameTiming timing)
+{
+    FFrameNums.assign(static_cast<size_t>(gif.Count()), 0);
     FTotalFrames = 0;
-    for (int i = 0; i < count; ++i) {
+    if (timing == ftRoundEachFrame)
+        RoundEachFrame(gif, frameRate, speed);
+    else
+        KeepGifLength(gif, frameRate, speed);
+}
+
+void TGifTiming::RoundEachFrame(TGIFImage& gif, int frameRate, double speed)
+{
+    for (int i = 0; i < gif.Count(); ++i) {
         // A frame outside the screen draws nothing but keeps its time.
         const TGIFSubImage& sub = gif.Images(i);
         if (sub.EmptyRect())
@@ -38,6 +62,32 @@ void TGifTiming::Calculate(TGIFImage& gif, int frameRate, double speed)
             DelayToFrameCount(sub.DelayEx(), gif.MinDelay(), gif.MaxDelay(), gif.DelayMultiplier(), frameRate, speed);
         FFrameNums[static_cast<size_t>(i)] = frames;
         FTotalFrames += frames;
+    }
+}
+
+void TGifTiming::KeepGifLength(TGIFImage& gif, int frameRate, double speed)
+{
+    // The running time is kept exactly, in milliseconds times frames per
+    // second; each frame ends at the output frame nearest to it, so a frame
+    // takes up the rounding left over by the frames before it.
+    long long elapsed = 0;
+    int last = -1;
+    for (int i = 0; i < gif.Count(); ++i) {
+        const TGIFSubImage& sub = gif.Images(i);
+        if (sub.EmptyRect())
+            continue;
+        elapsed += static_cast<long long>(gif.DelayMultiplier()) *
+                   EffectiveDelay(sub.DelayEx(), gif.MinDelay(), gif.MaxDelay()) * frameRate;
+        const long long end = RoundFrames(static_cast<double>(elapsed), speed);
+        const long long frames = std::min(std::max(end - FTotalFrames, 0LL), MAX_FRAMES_PER_GIF_FRAME);
+        FFrameNums[static_cast<size_t>(i)] = static_cast<int>(frames);
+        FTotalFrames += frames;
+        last = i;
+    }
+    // A GIF shorter than half an output frame still shows its last picture once.
+    if (last >= 0 && FTotalFrames == 0) {
+        FFrameNums[static_cast<size_t>(last)] = 1;
+        FTotalFrames = 1;
     }
 }
 

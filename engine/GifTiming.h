@@ -6,12 +6,25 @@
 
 class TGIFImage;
 
+// How GIF delays become whole output frames.
+enum TFrameTiming : std::uint8_t {
+    // Each frame ends at the output frame nearest to the running time up to
+    // its end: rounding never adds up, a pass lasts the GIF's time to within
+    // half an output frame, and a frame shorter than an output frame may get
+    // none of its own.
+    ftKeepGifLength = 0,
+    // Each frame's delay is rounded to whole output frames on its own, at
+    // least one; the errors add up over the pass.
+    ftRoundEachFrame = 1,
+};
+
 class TGifTiming
 {
 public:
     // Times every frame of gif; a frame without a rectangle of its own gets
-    // no output frames, every other at least one.
-    void Calculate(TGIFImage& gif, int frameRate, double speed);
+    // no output frames. A pass has at least one output frame when any frame
+    // has a rectangle.
+    void Calculate(TGIFImage& gif, int frameRate, double speed, TFrameTiming timing = ftKeepGifLength);
 
     const std::vector<int>& FrameNums() const { return FFrameNums; }
     // Output frames of one pass through the animation.
@@ -21,9 +34,10 @@ public:
     int FindSubImageIndex(std::int64_t n) const;
 
 private:
+    void RoundEachFrame(TGIFImage& gif, int frameRate, double speed);
+    void KeepGifLength(TGIFImage& gif, int frameRate, double speed);
+
     std::vector<int> FFrameNums;
     std::int64_t FTotalFrames = 0;
 };
 
-// Output frames a GIF delay lasts, by the timing rules.
-int DelayToFrameCount(int delay, int minDelay, int maxDelay, int multiplier, int frameRate, double speed);

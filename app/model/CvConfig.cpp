@@ -47,6 +47,16 @@ void TCvConfig::SetDefVideoFormatName(cvenum::TVideoFormatName value)
     SetDefVideoFormat(static_cast<TVideoFormat>(value));
 }
 
+cvenum::TFrameTimingName TCvConfig::DefFrameTimingName() const
+{
+    return static_cast<cvenum::TFrameTimingName>(FDefFrameTiming);
+}
+
+void TCvConfig::SetDefFrameTimingName(cvenum::TFrameTimingName value)
+{
+    SetDefFrameTiming(static_cast<TFrameTiming>(value));
+}
+
 TCvConfig* CvConfig()
 {
     return ConfigInstance().get();

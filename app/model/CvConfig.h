@@ -7,6 +7,7 @@
 #include "CvEnums.h"
 #include "Ffvclutils.h"
 #include "GPImage.h"
+#include "GifTiming.h"
 
 #include <QString>
 
@@ -30,6 +31,7 @@ class TCvConfig : public TBaseConfig
     Q_PROPERTY(int DefVideoBitrate READ DefVideoBitrate WRITE SetDefVideoBitrate)
     Q_PROPERTY(QString DefOutputSuffix READ DefOutputSuffix WRITE SetDefOutputSuffix)
     Q_PROPERTY(double DefImageStays READ DefImageStays WRITE SetDefImageStays)
+    Q_PROPERTY(cvenum::TFrameTimingName DefFrameTiming READ DefFrameTimingName WRITE SetDefFrameTimingName)
     Q_PROPERTY(int PartnerStatus READ PartnerStatus WRITE SetPartnerStatus)
     Q_PROPERTY(QString InstallGUID READ InstallGUID WRITE SetInstallGUID)
 
@@ -46,6 +48,10 @@ public:
     void SetPartnerStatus(int value) { FPartnerStatus.store(value); }
     const QString& InstallGUID() const { return FInstallGUID; }
     void SetInstallGUID(const QString& value) { FInstallGUID = value; }
+    // How GIF delays become whole output frames; every video job reads it
+    // when the run starts, so tasks keep nothing of it.
+    TFrameTiming DefFrameTiming() const { return FDefFrameTiming; }
+    void SetDefFrameTiming(TFrameTiming value) { FDefFrameTiming = value; }
 
     // Notifying setters.
     TGPImageType DefImageFormat() const { return FDefImageFormat; }
@@ -83,6 +89,8 @@ private:
     void SetDefVideoQualityName(cvenum::TVQualityName value);
     cvenum::TVideoFormatName DefVideoFormatName() const;
     void SetDefVideoFormatName(cvenum::TVideoFormatName value);
+    cvenum::TFrameTimingName DefFrameTimingName() const;
+    void SetDefFrameTimingName(cvenum::TFrameTimingName value);
 
     std::atomic<bool> FInstallTracked = false;
     TGPImageType FDefImageFormat = gpitPng;
@@ -97,6 +105,8 @@ private:
     int FDefVideoBitrate = 0;
     QString FDefOutputSuffix;
     double FDefImageStays = 0.0;
+    // Configurations written before this setting existed load this default too.
+    TFrameTiming FDefFrameTiming = ftKeepGifLength;
     std::atomic<int> FPartnerStatus = 0;
     QString FInstallGUID;
 };

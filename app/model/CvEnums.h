@@ -1,7 +1,7 @@
 #pragma once
 // Identifier names under which the configuration and the tasks store the
-// image type, video quality and video format ordinals of the engine
-// (TGPImageType, TVQuality, TVideoFormat). The names are part of the file
+// image type, video quality, video format and frame timing ordinals of the
+// engine (TGPImageType, TVQuality, TVideoFormat, TFrameTiming). The names are part of the file
 // format: never rename or reorder them.
 #include <QObject>
 
@@ -57,5 +57,8 @@ enum class TVideoFormatName : quint8 {
     vfNone = 38
 };
 Q_ENUM_NS(TVideoFormatName)
+
+enum class TFrameTimingName : quint8 { ftKeepGifLength = 0, ftRoundEachFrame = 1 };
+Q_ENUM_NS(TFrameTimingName)
 
 } // namespace cvenum

@@ -227,6 +227,7 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
     job.FSpeed = task.FSpeed;
     job.FLoopDuration = task.FLoopMode == LM_DURATION ? task.FLoopDuration : 0;
     job.FLoopTimes = task.FLoopMode == LM_TIMES ? task.FLoopTimes : 0;
+    job.FFrameTiming = Config().DefFrameTiming();
 
     if (imageMode) {
         job.FOutputFile = OutputFolder(task);

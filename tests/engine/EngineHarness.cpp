@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QThread>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -184,4 +186,23 @@ TMediaInfo ProbeMedia(const QString& path)
         info.AudioSeconds = StreamSeconds(ctx->streams[audio], audioEnd - audioStart);
     info.Ok = true;
     return info;
+}
+
+std::vector<QImage> DecodeVideoPictures(const QString& path, int width, int height)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough",
+                                           "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    const qsizetype size = qsizetype{width} * height * 3;
+    std::vector<QImage> pictures;
+    for (qsizetype at = 0; size > 0 && at + size <= bytes.size(); at += size) {
+        QImage picture(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            memcpy(picture.scanLine(y), bytes.constData() + at + qsizetype{y} * width * 3, size_t(width) * 3);
+        pictures.push_back(picture);
+    }
+    return pictures;
 }

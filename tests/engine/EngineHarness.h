@@ -56,3 +56,6 @@ struct TMediaInfo
     double AudioSeconds = 0;
 };
 TMediaInfo ProbeMedia(const QString& path);
+// Every picture of the video stream in presentation order, decoded by the
+// ffmpeg command line at the stream's own size; empty when that fails.
+std::vector<QImage> DecodeVideoPictures(const QString& path, int width, int height);

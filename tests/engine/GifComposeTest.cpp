@@ -9,14 +9,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 // Palette indices used by the fixtures.
-enum : std::uint8_t { RED = 0, GREEN = 1, BLUE = 2, WHITE = 3, CLEAR = 4 };
-const std::vector<std::uint32_t> PALETTE = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000};
+enum : std::uint8_t { RED = 0, GREEN = 1, BLUE = 2, WHITE = 3, CLEAR = 4, YELLOW = 5, MAGENTA = 6, CYAN = 7 };
+const std::vector<std::uint32_t> PALETTE = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
+                                            0x000000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
 const QRgb BACKGROUND = qRgb(0xFF, 0xFF, 0xFF);  // the GIF's background index is WHITE
+
+// The palette index whose colour is nearest to c.
+int NearestPaletteIndex(QRgb c)
+{
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < PALETTE.size(); ++i) {
+        const QRgb p = 0xFF000000u | PALETTE[i];
+        const int dr = qRed(c) - qRed(p), dg = qGreen(c) - qGreen(p), db = qBlue(c) - qBlue(p);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
 
 TGifFrameSpec Solid(const QRect& rect, std::uint8_t index, int disposal = 0, int delay = 10)
 {
@@ -148,7 +167,8 @@ struct TimingCase
     double Speed;
     int LoopTimes;
     std::int64_t Duration;
-    std::vector<int> FrameNums;
+    TFrameTiming Timing;
+    std::vector<int> FrameNums;  // empty: not checked
     int VideoFrames;
 };
 
@@ -156,23 +176,39 @@ TEST_F(GifComposeTest, TimingTable)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<int> tenth(3, 10);
+    const std::vector<int> tenTenths(10, 10);
+    const TFrameTiming keep = ftKeepGifLength;
+    const TFrameTiming round = ftRoundEachFrame;
     const TimingCase cases[] = {
-        {"delay 10 at 25 fps rounds 2.5 to 2", tenth, 25, 1.0, 0, 0, {2, 2, 2}, 6},
-        {"delay 10 at 30 fps", tenth, 30, 1.0, 0, 0, {3, 3, 3}, 9},
-        {"speed 2 at 30 fps rounds 1.5 to 2", tenth, 30, 2.0, 0, 0, {2, 2, 2}, 6},
-        {"speed 0.5 at 30 fps", tenth, 30, 0.5, 0, 0, {6, 6, 6}, 18},
-        {"speed 0 is 1", tenth, 30, 0.0, 0, 0, {3, 3, 3}, 9},
-        {"negative speed is 1", tenth, 30, -2.0, 0, 0, {3, 3, 3}, 9},
-        {"not-a-number speed is 1", tenth, 30, nan, 0, 0, {3, 3, 3}, 9},
-        {"delays 0 and 1 count as 10", {0, 1, 4}, 25, 1.0, 0, 0, {2, 2, 1}, 5},
-        {"tiny share still gets a frame", {2}, 10, 1.0, 0, 0, {1}, 1},
-        {"replay twice", tenth, 25, 1.0, 2, 0, {2, 2, 2}, 18},
-        {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, {1, 1, 1}, 75},
-        {"empty rectangle gets no frames", {10, -1, 10}, 25, 1.0, 0, 0, {2, 0, 2}, 4},
-        {"a frame outside the screen keeps its time", {10, -2, 10}, 25, 1.0, 0, 0, {2, 2, 2}, 6},
-        {"2.2 s at 25 fps is 55 frames", tenth, 25, 1.0, 0, 2200000, {2, 2, 2}, 55},
-        {"0.7 s at 30 fps is 21 frames", tenth, 30, 1.0, 0, 700000, {3, 3, 3}, 21},
-        {"a part of a frame is rounded up", tenth, 25, 1.0, 0, 2200001, {2, 2, 2}, 56},
+        // The running time decides where each frame ends.
+        {"ten of 10 at 25 fps last 1.0 s", tenTenths, 25, 1.0, 0, 0, keep, {2, 3, 3, 2, 2, 3, 3, 2, 2, 3}, 25},
+        {"ten of 10 at 30 fps", tenTenths, 30, 1.0, 0, 0, keep, std::vector<int>(10, 3), 30},
+        {"ten of 7 at 25 fps last 0.7 s", std::vector<int>(10, 7), 25, 1.0, 0, 0, keep, {}, 18},
+        {"10, 20, 50 and 100 at 25 fps", {10, 20, 50, 100}, 25, 1.0, 0, 0, keep, {2, 6, 12, 25}, 45},
+        {"frames shorter than an output frame may get none", std::vector<int>(10, 2), 25, 1.0, 0, 0, keep,
+         {0, 1, 1, 0, 0, 1, 1, 0, 0, 1}, 5},
+        {"a very short GIF still has a frame", {2}, 10, 1.0, 0, 0, keep, {1}, 1},
+        {"the last frame shows when the GIF is shorter than half a frame", {2, 2}, 10, 1.0, 0, 0, keep, {0, 1}, 1},
+        {"speed 2", tenTenths, 25, 2.0, 0, 0, keep, {}, 12},
+        {"speed 0.5", tenTenths, 25, 0.5, 0, 0, keep, std::vector<int>(10, 5), 50},
+        {"speed 0 is 1", tenth, 30, 0.0, 0, 0, keep, {3, 3, 3}, 9},
+        {"negative speed is 1", tenth, 30, -2.0, 0, 0, keep, {3, 3, 3}, 9},
+        {"not-a-number speed is 1", tenth, 30, nan, 0, 0, keep, {3, 3, 3}, 9},
+        {"delays 0 and 1 count as 10", {0, 1, 4}, 25, 1.0, 0, 0, keep, {2, 3, 1}, 6},
+        {"replays are whole passes", tenTenths, 25, 1.0, 2, 0, keep, {}, 75},
+        {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, keep, {}, 75},
+        {"empty rectangle gets no frames and no time", {10, -1, 10}, 25, 1.0, 0, 0, keep, {2, 0, 3}, 5},
+        {"a frame outside the screen keeps its time", {10, -2, 10}, 25, 1.0, 0, 0, keep, {2, 3, 3}, 8},
+        {"2.2 s at 25 fps is 55 frames", tenth, 25, 1.0, 0, 2200000, keep, {}, 55},
+        {"0.7 s at 30 fps is 21 frames", tenth, 30, 1.0, 0, 700000, keep, {}, 21},
+        {"a part of a frame is rounded up", tenth, 25, 1.0, 0, 2200001, keep, {}, 56},
+        // Each frame rounded on its own.
+        {"rounding each frame: 2.5 rounds to 2", tenTenths, 25, 1.0, 0, 0, round, std::vector<int>(10, 2), 20},
+        {"rounding each frame at speed 2, 30 fps: 1.5 rounds to 2", tenth, 30, 2.0, 0, 0, round, {2, 2, 2}, 6},
+        {"rounding each frame at speed 0.5", tenth, 30, 0.5, 0, 0, round, {6, 6, 6}, 18},
+        {"rounding each frame gives a tiny share a frame", {2, 2}, 10, 1.0, 0, 0, round, {1, 1}, 2},
+        {"rounding each frame, empty rectangle", {10, -1, 10}, 25, 1.0, 0, 0, round, {2, 0, 2}, 4},
+        {"rounding each frame, replays", tenth, 25, 1.0, 2, 0, round, {2, 2, 2}, 18},
     };
     for (const TimingCase& t : cases) {
         SCOPED_TRACE(t.Name);
@@ -187,9 +223,11 @@ TEST_F(GifComposeTest, TimingTable)
         job.FSpeed = t.Speed;
         job.FLoopTimes = t.LoopTimes;
         job.FLoopDuration = t.Duration;
+        job.FFrameTiming = t.Timing;
         TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
         c.PrepareVideo();
-        EXPECT_EQ(c.FrameNums(), t.FrameNums);
+        if (!t.FrameNums.empty())
+            EXPECT_EQ(c.FrameNums(), t.FrameNums);
         EXPECT_EQ(c.VideoFrameCount(), t.VideoFrames);
     }
 }
@@ -217,17 +255,17 @@ TEST_F(GifComposeTest, RepeatRestartsTheComposition)
     job.FLoopTimes = 2;
     TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
     c.PrepareVideo();
-    ASSERT_EQ(c.TotalFrames(), 4);
-    ASSERT_EQ(c.VideoFrameCount(), 12);
+    ASSERT_EQ(c.TotalFrames(), 5);
+    ASSERT_EQ(c.VideoFrameCount(), 15);
     QImage dc;
-    EXPECT_EQ(c.FFDrawFrame(dc, 4), 0);
-    EXPECT_EQ(c.Current(), 1);
-    EXPECT_EQ(c.FindSubImageIndex(5), 0);
     EXPECT_EQ(c.FFDrawFrame(dc, 5), 0);
+    EXPECT_EQ(c.Current(), 1);
+    EXPECT_EQ(c.FindSubImageIndex(6), 0);
+    EXPECT_EQ(c.FFDrawFrame(dc, 6), 0);
     EXPECT_EQ(c.Current(), 0);
     EXPECT_EQ(dc.pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
     EXPECT_EQ(dc.size(), QSize(4, 4)) << "stretched to multiples of 4";
-    EXPECT_EQ(c.FFDrawFrame(dc, 13), -1);
+    EXPECT_EQ(c.FFDrawFrame(dc, 16), -1);
 }
 
 // Fixtures whose frames the preview and the converter must compose alike.
@@ -345,7 +383,7 @@ TEST_F(GifComposeTest, GifVideosEndToEnd)
         frames.push_back(Solid({i % 5 * 20, 0, 50, 99}, static_cast<std::uint8_t>(i % 3), i % 3));
     const QString gif = WriteGif(150, 99, frames, "anim.gif");
     struct { const char* Name; TVideoFormat Format; int Fps; int Frames; } cases[] = {
-        {"anim.mp4", 9, 25, 20}, {"anim.avi", 4, 30, 30}, {"anim.mkv", 7, 25, 20},
+        {"anim.mp4", 9, 25, 25}, {"anim.avi", 4, 30, 30}, {"anim.mkv", 7, 25, 25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -359,6 +397,52 @@ TEST_F(GifComposeTest, GifVideosEndToEnd)
         const TMediaInfo info = ProbeMedia(job.FOutputFile);
         EXPECT_EQ(info.VideoFrames, c.Frames);
         EXPECT_EQ(QSize(info.Width, info.Height), QSize(152, 100));
+    }
+}
+
+TEST_F(GifComposeTest, EachOutputFrameShowsTheGifFrameOnScreenAtItsTime)
+{
+    // At 25 fps an output frame lasts 4 hundredths: some frames end between
+    // two output frames, and those of 2 and 3 hundredths may get none of
+    // their own. No frame ends exactly halfway through an output frame.
+    const std::vector<int> delays = {7, 2, 15, 3, 25, 3, 9, 13};
+    const std::uint8_t colours[] = {RED, GREEN, BLUE, WHITE, CLEAR, YELLOW, MAGENTA, CYAN};
+    std::vector<TGifFrameSpec> frames;
+    for (size_t i = 0; i < delays.size(); ++i)
+        frames.push_back(Solid({0, 0, 32, 32}, colours[i], 0, delays[i]));
+    const QString gif = WriteGif(32, 32, frames, "timed.gif");
+    const int fps = 25;
+    std::vector<int> ends;  // hundredths
+    for (const int d : delays)
+        ends.push_back((ends.empty() ? 0 : ends.back()) + d);
+    const double seconds = ends.back() / 100.0;
+
+    const std::pair<const char*, TVideoFormat> outputs[] = {{"timed.mp4", 9}, {"timed.mpg", 17}};
+    for (const auto& [name, format] : outputs) {
+        SCOPED_TRACE(name);
+        TMessageRecorder recorder;
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath(name), format);
+        job.FVideoConfig.FrameRate = fps;
+        job.FVideoConfig.VideoBitrate = 2000000;
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+        ASSERT_TRUE(RunToEnd(thread));
+        ASSERT_EQ(recorder.Summary(), "S0 F1/0");
+        const TMediaInfo info = ProbeMedia(job.FOutputFile);
+        ASSERT_TRUE(info.Ok) << info.Error.toStdString();
+        EXPECT_EQ(info.VideoFrames, std::lround(seconds * fps));
+        // MPEG program streams leave the last packet's duration out.
+        if (format == 9)
+            EXPECT_NEAR(info.VideoSeconds, seconds, 0.5 / fps);
+        const std::vector<QImage> pictures = DecodeVideoPictures(job.FOutputFile, info.Width, info.Height);
+        ASSERT_EQ(static_cast<int>(pictures.size()), info.VideoFrames);
+        for (size_t n = 0; n < pictures.size(); ++n) {
+            // Output frame n is on screen from n / fps to (n + 1) / fps; the
+            // GIF frame on screen halfway through is the one to show.
+            const double middle = (static_cast<double>(n) + 0.5) * 100.0 / fps;
+            const auto shown = std::upper_bound(ends.begin(), ends.end(), middle) - ends.begin();
+            EXPECT_EQ(NearestPaletteIndex(pictures[n].pixel(16, 16)), colours[shown]) << "output frame " << n;
+        }
     }
 }
 } // namespace

@@ -48,6 +48,7 @@ protected:
         EXPECT_EQ(config.DefVideoBitrate(), 0);
         EXPECT_EQ(config.DefOutputSuffix(), QString());
         EXPECT_EQ(config.DefImageStays(), 0.0);
+        EXPECT_EQ(config.DefFrameTiming(), ftKeepGifLength);
         EXPECT_EQ(config.PartnerStatus(), 0);
         EXPECT_EQ(config.InstallGUID(), QString());
     }
@@ -67,6 +68,7 @@ protected:
         config.SetDefVideoBitrate(2500000);
         config.SetDefOutputSuffix(QStringLiteral("_hd"));
         config.SetDefImageStays(1.25);
+        config.SetDefFrameTiming(ftRoundEachFrame);
         config.SetPartnerStatus(2);
         config.SetInstallGUID(QStringLiteral("{1234}"));
     }
@@ -108,6 +110,7 @@ TEST_F(ConfigTest, EveryPropertyRoundTrips)
     EXPECT_EQ(loaded.DefVideoBitrate(), 2500000);
     EXPECT_EQ(loaded.DefOutputSuffix(), QStringLiteral("_hd"));
     EXPECT_EQ(loaded.DefImageStays(), 1.25);
+    EXPECT_EQ(loaded.DefFrameTiming(), ftRoundEachFrame);
     EXPECT_EQ(loaded.PartnerStatus(), 2);
     EXPECT_EQ(loaded.InstallGUID(), QStringLiteral("{1234}"));
 }
@@ -153,8 +156,8 @@ TEST_F(ConfigTest, FileIsUtf16WithBomDeclarationRootAndTableOrder)
     EXPECT_EQ(names, QStringList({"InstallTracked=False", "DefImageFormat=ifPNG", "DefImageQuality=100",
                                   "DefOutputDir=", "DefUseInputDir=True", "DefVersion=8", "DefFPS=25",
                                   "PreviewLoop=False", "DefVideoQuality=vqHigh", "DefVideoFormat=vfAVI",
-                                  "DefVideoBitrate=0", "DefOutputSuffix=", "DefImageStays=0", "PartnerStatus=0",
-                                  "InstallGUID="}));
+                                  "DefVideoBitrate=0", "DefOutputSuffix=", "DefImageStays=0",
+                                  "DefFrameTiming=ftKeepGifLength", "PartnerStatus=0", "InstallGUID="}));
 }
 
 TEST_F(ConfigTest, ObjectWithoutPropertiesWritesOnlyTheRoot)
@@ -215,6 +218,7 @@ TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCanAndNeverFail)
     EXPECT_EQ(partly->DefVideoQuality(), vqHigh);
     EXPECT_EQ(partly->DefFPS(), 12);
     EXPECT_EQ(partly->DefImageFormat(), gpitPng);
+    EXPECT_EQ(partly->DefFrameTiming(), ftKeepGifLength) << "a file from before the setting keeps the GIF's length";
 }
 
 TEST_F(ConfigTest, ReaderTakesTheEncodingTheFileDeclares)
@@ -251,6 +255,7 @@ TEST_F(ConfigTest, OnlyNotifyingSettersMarkTheConfigurationModified)
     config.SetDefImageStays(1e-13);
     config.SetInstallTracked(true);
     config.SetPreviewLoop(true);
+    config.SetDefFrameTiming(ftRoundEachFrame);
     config.SetPartnerStatus(2);
     config.SetInstallGUID(QStringLiteral("g"));
     EXPECT_FALSE(config.Modified());

@@ -40,10 +40,11 @@ void SetFormat(TCvTask& task, TVideoFormat format)
     RecalcSizeAndBitrate(task);
 }
 
-// Output frames of one pass over a GIF whose frames all last delay hundredths.
+// Output frames of one pass over a GIF whose frames all last delay
+// hundredths: its whole length, to the nearest output frame.
 int FramesPerPass(int frameCount, int delay, int fps)
 {
-    return frameCount * static_cast<int>(RoundHalfEven(delay * 10.0 * fps / 1000.0));
+    return static_cast<int>(RoundHalfEven(frameCount * delay * 10.0 * fps / 1000.0));
 }
 
 } // namespace

@@ -257,6 +257,11 @@ TEST_F(TProjectTest, JobRecordCarriesTheTaskSettings)
     EXPECT_EQ(video.SampleRate, task->FAudioSampleRate);
     EXPECT_EQ(video.Channels, task->FAudioChannels);
 
+    // The frame timing is the configuration's, read when the jobs are built.
+    EXPECT_EQ(job.FFrameTiming, ftKeepGifLength);
+    CvConfig()->SetDefFrameTiming(ftRoundEachFrame);
+    EXPECT_EQ(FProj->BuildJobs(false).at(0).FFrameTiming, ftRoundEachFrame);
+
     // Only "Original size" keeps the source size.
     for (const std::uint8_t mode : {SM_QUARTER, SM_DOUBLE, SM_CUSTOM}) {
         task->FSizeMode = mode;

@@ -59,6 +59,9 @@ TEST_F(OptionsTest, SavingStoresTheControlsAndWritesTheFile)
         {"unreadable image quality",
          [](auto& f) { f.cbQuality->setEditText("good"); },
          [](auto& c) { EXPECT_EQ(c.DefImageQuality(), 100); }},
+        {"frame timing",
+         [](auto& f) { f.cbTiming->setCurrentIndex(ftRoundEachFrame); },
+         [](auto& c) { EXPECT_EQ(c.DefFrameTiming(), ftRoundEachFrame); }},
         {"format and picture settings",
          [](auto& f) { SelectVideoFormat(f.cbVF, VF_MKV); f.cbFormat->setCurrentIndex(gpitJpeg); f.cbQuality->setEditText("85"); },
          [](auto& c) { EXPECT_EQ(c.DefVideoFormat(), VF_MKV); EXPECT_EQ(c.DefImageFormat(), gpitJpeg); EXPECT_EQ(c.DefImageQuality(), 85); }},
@@ -132,6 +135,7 @@ TEST_F(OptionsTest, OkAsksAboutTheTasksOnlyWhenADefaultChanged)
     const QList<Case> cases = {
         {"nothing changed", [](auto*) {}, 3, false, false},
         {"preview loop only", [](auto* f) { f->cbxLoop->setChecked(true); }, 3, false, false},
+        {"frame timing only", [](auto* f) { f->cbTiming->setCurrentIndex(ftRoundEachFrame); }, 3, false, false},
         {"folder changed", [](auto* f) { f->edtOutput->setText("/elsewhere"); }, 3, false, true},
         {"format changed, no tasks", [](auto* f) { SelectVideoFormat(f->cbVF, VF_MKV); }, 0, false, false},
         {"format changed while converting", [](auto* f) { SelectVideoFormat(f->cbVF, VF_MKV); }, 3, true, false},

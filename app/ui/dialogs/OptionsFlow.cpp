@@ -13,8 +13,8 @@ bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* 
     config.SetModified(false);
     if (!TVOptionsForm::Execute(config, parent))
         return false;
-    // Only the notifying defaults mark the configuration; "Preview loop" alone
-    // does not ask.
+    // Only the notifying defaults mark the configuration; "Preview loop" and
+    // the frame timing, which no task keeps, alone do not ask.
     if (!config.Modified() || proj.FTasks.Count() == 0 || converting)
         return false;
     if (!Prompts().AskYesNo(QStringLiteral("Apply default setting to current output setting?"),

@@ -53,7 +53,7 @@ TVOptionsForm::TVOptionsForm(TCvConfig& config, QWidget* parent)
     connect(rbCustom, &QRadioButton::toggled, this, &TVOptionsForm::rbInputClick);
     connect(edtOutput, &TqamButtonEdit::ButtonClick, this, &TVOptionsForm::edtOutputButtonClick);
     edtOutput->Edit()->installEventFilter(this);
-    ChainTabOrder({cbVF, cbVQuality, edtBitrate, cbFormat, cbQuality, rbInput, rbCustom, edtOutput->Edit(),
+    ChainTabOrder({cbVF, cbVQuality, edtBitrate, cbTiming, cbFormat, cbQuality, rbInput, rbCustom, edtOutput->Edit(),
                    cbxLoop, btnOkMe, btnCancelMe});
 
     FillVideoFormatCombo(cbVF);
@@ -71,6 +71,8 @@ void TVOptionsForm::BuildControls()
     edtBitrate->setFixedWidth(72);
     lblBitrate = NewFieldLabel(QStringLiteral("Video bitrate"), edtBitrate, gbDefault);
     lblKbps = NewUnitLabel(QStringLiteral("kbps"), gbDefault);
+    // In the order of TFrameTiming.
+    cbTiming = NewDropDown("cbTiming", {"Keep the GIF's length", "Round each frame"}, gbDefault);
     cbFormat = NewDropDown("cbFormat", {"Bitmap", "JPEG", "PNG"}, gbDefault);
     cbQuality = NewEditableCombo("cbQuality", {"100", "90", "85", "80", "70", "60"}, gbDefault);
     rbInput = NewRadioButton("rbInput", QStringLiteral("Same as input .gif file"), gbDefault);
@@ -100,16 +102,18 @@ void TVOptionsForm::BuildControls()
     grid->addWidget(cbVQuality, 1, 1);
     grid->addWidget(lblBitrate, 2, 0);
     grid->addLayout(bitrate, 2, 1);
-    grid->addWidget(NewFieldLabel(QStringLiteral("Image format"), cbFormat, gbDefault), 3, 0);
-    grid->addWidget(cbFormat, 3, 1);
-    grid->addWidget(NewFieldLabel(QStringLiteral("Image quality"), cbQuality, gbDefault), 4, 0);
-    grid->addWidget(cbQuality, 4, 1);
-    grid->addWidget(NewFieldLabel(QStringLiteral("Output directory"), rbInput, gbDefault), 5, 0);
-    grid->addLayout(folderChoice, 5, 1, 1, 2);
-    grid->addWidget(edtOutput, 6, 1, 1, 2);
+    grid->addWidget(NewFieldLabel(QStringLiteral("Frame timing"), cbTiming, gbDefault), 3, 0);
+    grid->addWidget(cbTiming, 3, 1);
+    grid->addWidget(NewFieldLabel(QStringLiteral("Image format"), cbFormat, gbDefault), 4, 0);
+    grid->addWidget(cbFormat, 4, 1);
+    grid->addWidget(NewFieldLabel(QStringLiteral("Image quality"), cbQuality, gbDefault), 5, 0);
+    grid->addWidget(cbQuality, 5, 1);
+    grid->addWidget(NewFieldLabel(QStringLiteral("Output directory"), rbInput, gbDefault), 6, 0);
+    grid->addLayout(folderChoice, 6, 1, 1, 2);
+    grid->addWidget(edtOutput, 7, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(7, 1);
+    grid->setRowStretch(8, 1);
 }
 
 void TVOptionsForm::PlaceControls()
@@ -130,6 +134,7 @@ void TVOptionsForm::LoadConfig()
     SetControlValue(cbVQuality, int(FConfig.DefVideoQuality()));
     cbVQualityChange();
     SetControlValue(edtBitrate, BpsToKbpsText(FConfig.DefVideoBitrate()));
+    SetControlValue(cbTiming, int(FConfig.DefFrameTiming()));
     SetControlValue(cbFormat, int(FConfig.DefImageFormat()));
     SetControlValue(cbQuality, QString::number(FConfig.DefImageQuality()));
     SetControlValue(rbInput, FConfig.DefUseInputDir());
@@ -145,6 +150,8 @@ void TVOptionsForm::SaveConfig()
     const int quality = cbVQuality->currentIndex() < 0 ? FConfig.DefVideoQuality() : cbVQuality->currentIndex();
     FConfig.SetDefVideoQuality(static_cast<TVQuality>(quality));
     FConfig.SetDefVideoBitrate(quality == CUSTOM_QUALITY ? KbpsTextToBps(edtBitrate->text()) : 0);
+    if (cbTiming->currentIndex() >= 0)
+        FConfig.SetDefFrameTiming(static_cast<TFrameTiming>(cbTiming->currentIndex()));
     const int format = cbFormat->currentIndex() < 0 ? FConfig.DefImageFormat() : cbFormat->currentIndex();
     FConfig.SetDefImageFormat(static_cast<TGPImageType>(format));
     FConfig.SetDefImageQuality(static_cast<quint8>(ImageQualityFromText(cbQuality->currentText())));

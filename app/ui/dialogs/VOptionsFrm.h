@@ -36,6 +36,7 @@ public:
     QLabel* lblBitrate = nullptr;
     TqamEdit* edtBitrate = nullptr;
     QLabel* lblKbps = nullptr;
+    QComboBox* cbTiming = nullptr;
     QComboBox* cbFormat = nullptr;
     QComboBox* cbQuality = nullptr;
     QRadioButton* rbInput = nullptr;
