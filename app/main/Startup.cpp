@@ -11,6 +11,7 @@
 #include "MainFrm.h"
 #include "ProductSettings.h"
 #include "SingleInstance.h"
+#include "SkinnedPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ int RunMainWindow(TApp& services, TSingleInstance* instance)
     // A command-line run ends when its job reports, not when a message box
     // closes.
     QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
+    SetPrompts(std::make_unique<TSkinnedPrompts>());
     TMainForm mainForm(request);
     if (instance)
         QObject::connect(instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {

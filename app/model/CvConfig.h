@@ -34,6 +34,7 @@ class TCvConfig : public TBaseConfig
     Q_PROPERTY(cvenum::TFrameTimingName DefFrameTiming READ DefFrameTimingName WRITE SetDefFrameTimingName)
     Q_PROPERTY(int PartnerStatus READ PartnerStatus WRITE SetPartnerStatus)
     Q_PROPERTY(QString InstallGUID READ InstallGUID WRITE SetInstallGUID)
+    Q_PROPERTY(QString WindowPlace READ WindowPlace WRITE SetWindowPlace)
 
 public:
     Q_INVOKABLE explicit TCvConfig(QObject* owner = nullptr);
@@ -52,6 +53,10 @@ public:
     // when the run starts, so tasks keep nothing of it.
     TFrameTiming DefFrameTiming() const { return FDefFrameTiming; }
     void SetDefFrameTiming(TFrameTiming value) { FDefFrameTiming = value; }
+    // Where the main window was when the program last ended, as the window
+    // writes it; empty before the first end.
+    const QString& WindowPlace() const { return FWindowPlace; }
+    void SetWindowPlace(const QString& value) { FWindowPlace = value; }
 
     // Notifying setters.
     TGPImageType DefImageFormat() const { return FDefImageFormat; }
@@ -108,6 +113,7 @@ private:
     // Configurations written before this setting existed load this default too.
     TFrameTiming FDefFrameTiming = ftKeepGifLength;
     std::atomic<int> FPartnerStatus = 0;
+    QString FWindowPlace;
     QString FInstallGUID;
 };
 

@@ -96,6 +96,15 @@ TCvTask* TCvProj::FindTask(const QString& fileName) const
     return nullptr;
 }
 
+QSet<QString> TCvProj::InputFiles() const
+{
+    QSet<QString> files;
+    files.reserve(FTasks.Count());
+    for (int i = 0; i < FTasks.Count(); ++i)
+        files.insert(QDir::cleanPath(FTasks.Items(i)->FInputFile));
+    return files;
+}
+
 TCvTask* TCvProj::CheckedTask(int n) const
 {
     for (int i = 0; i < FTasks.Count(); ++i) {

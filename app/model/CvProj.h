@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -40,11 +41,15 @@ public:
     // The first task for that file (file names compare exactly, as Linux
     // does), nullptr when none.
     TCvTask* FindTask(const QString& fileName) const;
+    // Every task's input file, cleaned as FindTask compares them: one set to
+    // test many files against.
+    QSet<QString> InputFiles() const;
     // The n-th (from 0) checked task in list order, nullptr when fewer.
     TCvTask* CheckedTask(int n) const;
 
     // The input file's folder, or FOutputDir as it stands; ends with "/".
     QString OutputFolder(const TCvTask& task) const;
+    // The video a run writes for the task, which "Find target" looks for.
     QString OutputFile(const TCvTask& task) const;
 
     // The largest width and, separately, the largest height.

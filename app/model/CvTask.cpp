@@ -2,6 +2,7 @@
 
 #include "BasUtils.h"
 #include "EngineError.h"
+#include "GIFAnimation.h"
 #include "GIFImage.h"
 #include "ImageFileType.h"
 
@@ -33,9 +34,13 @@ void ReadGifInfo(TCvTask& task)
     // As the converter counts them: a frame without a rectangle of its own
     // has no time and no picture file, one lying outside the screen has both.
     task.FFrameCount = 0;
-    for (int i = 0; i < gif.Count(); ++i)
-        if (!gif.Images(i).EmptyRect())
-            ++task.FFrameCount;
+    task.FDurationMs = 0;
+    for (int i = 0; i < gif.Count(); ++i) {
+        if (gif.Images(i).EmptyRect())
+            continue;
+        ++task.FFrameCount;
+        task.FDurationMs += TGIFAnimation::DisplayDelayMs(gif.Images(i).DelayEx());
+    }
 }
 
 void ReadPictureInfo(TCvTask& task)
@@ -46,6 +51,7 @@ void ReadPictureInfo(TCvTask& task)
     task.FHeight = task.FOrigHeight = size.height();
     task.FOrigBkColor = 0;
     task.FFrameCount = 1;
+    task.FDurationMs = 0;
 }
 } // namespace
 

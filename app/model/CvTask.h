@@ -38,6 +38,7 @@ public:
     QString FInputFile;
     QString FOutputName;           // without folder and extension
     int FFrameCount = 0;           // GIF: frames of non-zero size; picture: 1
+    int FDurationMs = 0;           // GIF: one pass as the preview plays it; picture: 0
     std::uint8_t FSizeMode = SM_ORIGINAL;
     int FWidth = 0;
     int FHeight = 0;

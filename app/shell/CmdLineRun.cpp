@@ -5,6 +5,7 @@
 #include "ConvertTypes.h"
 #include "CvProj.h"
 #include "StopSignals.h"
+#include "TaskValues.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -38,7 +39,7 @@ bool TCmdLineRun::Start(QObject* target)
         return false;
     if (imageMode) {
         task->FImageFormat = ImageFormatFromWord(FRequest.FCmdImageFormat);
-        task->FImageQuality = static_cast<std::uint8_t>(std::clamp(FRequest.FCmdQuality, 0, 100));
+        task->FImageQuality = static_cast<std::uint8_t>(ClampImageQuality(FRequest.FCmdQuality));
     }
     FTarget = imageMode ? FProj.OutputFolder(*task) : FProj.OutputFile(*task);
     CatchStopSignals();

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "CvApp.h"
+#include "TaskValues.h"
 
 #include <QFileInfo>
 
@@ -10,13 +11,12 @@
 
 namespace {
 
-// Text that is no number, and a negative number, count as a quality not
-// given; 0 becomes the default later, as when no quality was typed.
+// The quality rule of the windows, with the command line's default for text
+// that is no number; 0 (and so any negative number) becomes the default later,
+// as when no quality was typed.
 int QualityFromText(const QString& text)
 {
-    bool ok = false;
-    const int quality = text.toInt(&ok, 10);
-    return ok && quality >= 0 ? quality : DEFAULT_CMD_QUALITY;
+    return ImageQualityFromText(text, DEFAULT_CMD_QUALITY);
 }
 
 } // namespace

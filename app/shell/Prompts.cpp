@@ -1,20 +1,11 @@
 #include "Prompts.h"
 
-#include <QColorDialog>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QImageReader>
-#include <QLabel>
-#include <QMessageBox>
-#include <QUrl>
+#include "QtPrompts.h"
 
-#include <cstdio>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 bool CanShowWindows()
 {
@@ -24,149 +15,6 @@ bool CanShowWindows()
 }
 
 namespace {
-
-constexpr int PreviewSize = 200;
-
-QMessageBox::Icon BoxIcon(TMsgIcon icon)
-{
-    switch (icon) {
-    case TMsgIcon::Information:
-        return QMessageBox::Information;
-    case TMsgIcon::Warning:
-        return QMessageBox::Warning;
-    case TMsgIcon::Error:
-        return QMessageBox::Critical;
-    case TMsgIcon::Question:
-        return QMessageBox::Question;
-    case TMsgIcon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-// The picture of fileName scaled to fit the preview square; null when the file
-// is no readable picture. Reading at the scaled size keeps large files quick.
-QPixmap PreviewPicture(const QString& fileName)
-{
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > PreviewSize || size.height() > PreviewSize))
-        reader.setScaledSize(size.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
-}
-
-// A label beside the file list of Qt's own (non-native) file dialog that shows
-// the picture under the cursor.
-void AddPicturePreview(QFileDialog& dialog)
-{
-    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (!grid)
-        return;
-    auto* preview = new QLabel(&dialog);
-    preview->setObjectName(QStringLiteral("lblPreview"));
-    preview->setFixedSize(PreviewSize, PreviewSize);
-    preview->setAlignment(Qt::AlignCenter);
-    preview->setFrameShape(QFrame::StyledPanel);
-    grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
-        const QPixmap picture = QFileInfo(path).isFile() ? PreviewPicture(path) : QPixmap();
-        preview->setPixmap(picture);
-    });
-}
-
-// Asks a file manager on the session bus to show the file selected.
-bool ShowItemInFileManager(const QString& file)
-{
-    static const QString service = QStringLiteral("org.freedesktop.FileManager1");
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    if (!bus.interface()->isServiceRegistered(service).value() && !bus.interface()->activatableServiceNames().value().contains(service))
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"), service,
-                                                       QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-class TQtPrompts : public IPrompts
-{
-public:
-    void ShowMessage(const QString& text, const QString& caption, TMsgIcon icon) override
-    {
-        if (!CanShowWindows()) {
-            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
-            return;
-        }
-        QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
-        box.exec();
-    }
-
-    bool AskYesNo(const QString& text, const QString& caption) override
-    {
-        if (!CanShowWindows())
-            return false;
-        return QMessageBox::question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    }
-
-    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                                 QString* selectedFilter) override
-    {
-        if (!CanShowWindows())
-            return {};
-        QFileDialog dialog(parent, caption, dir, filter);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        if (selectedFilter && !selectedFilter->isEmpty())
-            dialog.selectNameFilter(*selectedFilter);
-        AddPicturePreview(dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return {};
-        if (selectedFilter)
-            *selectedFilter = dialog.selectedNameFilter();
-        return dialog.selectedFiles();
-    }
-
-    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
-    {
-        if (!CanShowWindows())
-            return {};
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
-    }
-
-    QString SelectFolder(QWidget* parent, const QString& caption, const QString& initial) override
-    {
-        if (!CanShowWindows())
-            return {};
-        return QFileDialog::getExistingDirectory(parent, caption, initial);
-    }
-
-    bool PickColor(QWidget* parent, QColor initial, QColor* chosen) override
-    {
-        if (!CanShowWindows())
-            return false;
-        // The custom colours live in QColorDialog's own static table, so the
-        // ones the user mixed stay offered for the rest of the run.
-        const QColor colour = QColorDialog::getColor(initial, parent);
-        if (!colour.isValid())
-            return false;
-        if (chosen)
-            *chosen = colour;
-        return true;
-    }
-
-    bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
-
-    bool OpenDir(const QString& folder) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
-
-    bool OpenFileDir(const QString& file) override
-    {
-        if (ShowItemInFileManager(file))
-            return true;
-        return OpenDir(QFileInfo(file).absolutePath());
-    }
-};
 
 std::unique_ptr<IPrompts>& CurrentPrompts()
 {
@@ -186,4 +34,45 @@ IPrompts& Prompts()
 void SetPrompts(std::unique_ptr<IPrompts> prompts)
 {
     CurrentPrompts() = std::move(prompts);
+}
+
+void OpenDirOrTell(const QString& folder, const QString& caption)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        Prompts().ShowMessage(QStringLiteral("The folder \"%1\" does not exist.").arg(shown), caption,
+                              TMsgIcon::Warning);
+        return;
+    }
+    if (!Prompts().OpenDir(folder))
+        Prompts().ShowMessage(
+            QStringLiteral("The folder \"%1\" could not be shown: no file manager is set up on this system.").arg(shown),
+            caption, TMsgIcon::Warning);
+}
+
+void OpenFileDirOrTell(const QString& file, const QString& caption)
+{
+    if (!QFileInfo(file).isFile()) {
+        OpenDirOrTell(QFileInfo(file).absolutePath(), caption);
+        return;
+    }
+    if (!Prompts().OpenFileDir(file))
+        Prompts().ShowMessage(
+            QStringLiteral("The folder of \"%1\" could not be shown: no file manager is set up on this system.")
+                .arg(QDir::toNativeSeparators(file)),
+            caption, TMsgIcon::Warning);
+}
+
+void OpenUrlOrTell(const QString& url, const QString& what, const QString& caption)
+{
+    if (url.isEmpty()) {
+        Prompts().ShowMessage(QStringLiteral("This copy of the program has no address for %1.").arg(what), caption,
+                              TMsgIcon::Warning);
+        return;
+    }
+    if (!Prompts().OpenUrl(url))
+        Prompts().ShowMessage(
+            QStringLiteral("%1 could not be opened: no web browser is set up on this system. The address is %2")
+                .arg(what.left(1).toUpper() + what.mid(1), url),
+            caption, TMsgIcon::Warning);
 }

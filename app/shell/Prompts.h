@@ -41,6 +41,15 @@ public:
     virtual bool OpenFileDir(const QString& file) = 0;
 };
 
+// The desktop services, telling the user in a notice titled caption what
+// could not be opened and why when they fail: a folder that is not there, or
+// no program on this system to open it.
+void OpenDirOrTell(const QString& folder, const QString& caption);
+// The file's folder with the file selected; its folder when the file is gone.
+void OpenFileDirOrTell(const QString& file, const QString& caption);
+// what: the page in the user's words ("the help pages").
+void OpenUrlOrTell(const QString& url, const QString& what, const QString& caption);
+
 // The prompts in use: Qt's dialogs unless replaced. Without a screen to show
 // them on (the offscreen or minimal platform), notices go to standard error,
 // questions are answered No and pickers are cancelled.

@@ -28,6 +28,12 @@ QRgb ColorToRgb(std::uint32_t color)
     return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+std::uint32_t RgbToColor(QRgb rgb)
+{
+    return static_cast<std::uint32_t>(qRed(rgb)) | static_cast<std::uint32_t>(qGreen(rgb)) << 8
+        | static_cast<std::uint32_t>(qBlue(rgb)) << 16;
+}
+
 void ScanLineFillBmpBit24(QImage& bmp, const QRect& rect, QRgb color)
 {
     const QRect r = rect.intersected(bmp.rect());

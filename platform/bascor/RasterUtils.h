@@ -10,6 +10,8 @@
 
 // 0x00BBGGRR colour to an opaque QRgb.
 QRgb ColorToRgb(std::uint32_t color);
+// And back: the colour's red, green and blue as 0x00BBGGRR.
+std::uint32_t RgbToColor(QRgb rgb);
 
 void ScanLineFillBmpBit24(QImage& bmp, const QRect& rect, QRgb color);
 void ScanLineFillBmpBit1(TByteMask& mask, const QRect& rect, std::uint8_t value);

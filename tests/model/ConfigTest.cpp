@@ -157,7 +157,8 @@ TEST_F(ConfigTest, FileIsUtf16WithBomDeclarationRootAndTableOrder)
                                   "DefOutputDir=", "DefUseInputDir=True", "DefVersion=8", "DefFPS=25",
                                   "PreviewLoop=False", "DefVideoQuality=vqHigh", "DefVideoFormat=vfAVI",
                                   "DefVideoBitrate=0", "DefOutputSuffix=", "DefImageStays=0",
-                                  "DefFrameTiming=ftKeepGifLength", "PartnerStatus=0", "InstallGUID="}));
+                                  "DefFrameTiming=ftKeepGifLength", "PartnerStatus=0", "InstallGUID=",
+                                  "WindowPlace="}));
 }
 
 TEST_F(ConfigTest, ObjectWithoutPropertiesWritesOnlyTheRoot)

@@ -13,6 +13,7 @@
 #include "TqamButtonEdit.h"
 #include "TqamImage.h"
 #include "TqamEdit.h"
+#include "WindowPlace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +203,44 @@ TEST(FileFilterTest, DroppedNamesAgainstTheAddFilter)
               QStringLiteral("All support files (*.gif *.bmp *.png *.jpeg *.jpg);;GIF files (*.gif)"));
 }
 
+TEST(WindowPlaceTest, KeptPlaceIsTakenBackOnlyWhereItCanBeReached)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1280, 800)};
+    const QSize minimum(824, 400);
+    struct Case
+    {
+        const char* Name;
+        QString Text;
+        QRect Expected;
+        bool Maximized;
+    };
+    const QList<Case> cases = {
+        {"as kept", WindowPlaceText(QRect(40, 30, 900, 500), false), QRect(40, 30, 900, 500), false},
+        {"maximised", WindowPlaceText(QRect(40, 30, 900, 500), true), QRect(40, 30, 900, 500), true},
+        {"grown to the minimum", "10,10,300,200", QRect(10, 10, 824, 400), false},
+        {"off every screen", "3000,10,900,500", QRect(), false},
+        {"never kept", "", QRect(), false},
+        {"unreadable", "10,10,wide,500", QRect(), false},
+        {"empty size", "10,10,0,500", QRect(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool maximized = false;
+        EXPECT_EQ(RestoredWindowPlace(c.Text, minimum, screens, &maximized), c.Expected);
+        EXPECT_EQ(maximized, c.Maximized);
+    }
+}
+
+TEST_F(MainWindowTest, SizeAndPlaceOutliveTheWindow)
+{
+    const QRect place(50, 60, 900, 500);
+    FForm->setGeometry(place);
+    FForm.reset();
+    EXPECT_FALSE(CvConfig()->WindowPlace().isEmpty());
+    FForm = std::make_unique<TMainForm>();
+    EXPECT_EQ(FForm->geometry(), place);
+}
+
 TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
 {
     struct Case
@@ -389,6 +428,86 @@ TEST_F(MainWindowTest, KeyboardAndCheckAll)
     EXPECT_TRUE(FList->IsRowChecked(3));
 }
 
+TEST_F(MainWindowTest, CheckAllFollowsTheRows)
+{
+    AddFour();
+    struct Case
+    {
+        const char* Name;
+        QList<int> Checked;
+        Qt::CheckState Box;
+    };
+    const QList<Case> cases = {
+        {"none", {}, Qt::Unchecked},
+        {"some", {0, 2}, Qt::PartiallyChecked},
+        {"all", {0, 1, 2, 3}, Qt::Checked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int row = 0; row < 4; ++row)
+            FList->topLevelItem(row)->setCheckState(0, c.Checked.contains(row) ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(FForm->cbxCheck->checkState(), c.Box);
+    }
+    // A click on a mixed list checks every row.
+    FList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    FForm->cbxCheck->click();
+    EXPECT_EQ(FList->CheckedRowsState(), Qt::Checked);
+    EXPECT_EQ(FForm->cbxCheck->checkState(), Qt::Checked);
+}
+
+TEST_F(MainWindowTest, RowCommandsWaitForRows)
+{
+    const auto enabled = [this] {
+        return QList<bool>{FForm->btnConvert->isEnabled(), FForm->btnRemove->isEnabled(),
+                           FForm->btnRemoveAll->isEnabled(), FPanel->btnTarget->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+    AddByDialog({MakeGif("one.gif")});
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true}));
+    FPrompts->YesNoAnswers.push_back(true);
+    FForm->btnRemoveAll->click();
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+}
+
+TEST_F(MainWindowTest, RowTipTellsTheWholeFile)
+{
+    const QString gif = MakeGif("a rather long name for its column.gif", 3);
+    AddByDialog({gif});
+    const QString tip = FList->topLevelItem(0)->toolTip(TTaskListView::colFileName);
+    EXPECT_EQ(tip, gif + "\n6 x 4, 3 frames, 0.30 s");
+    EXPECT_EQ(FList->topLevelItem(0)->toolTip(TTaskListView::colSize), tip);
+}
+
+TEST_F(MainWindowTest, FrameCounterShowsWholeAtAThousandFrames)
+{
+    TGifWriter writer(1, 1);
+    writer.SetGlobalPalette({0xff0000, 0x00ff00});
+    for (int i = 0; i < 1000; ++i)
+        writer.AddFrame({.rect = QRect(0, 0, 1, 1), .delay = 10, .pixels = {std::uint8_t(i % 2)}});
+    ASSERT_TRUE(writer.Save(FilePath("long.gif")));
+    AddByDialog({FilePath("long.gif")});
+    FForm->btnPause->click();
+    for (int i = 0; i < 998; ++i)
+        FForm->btnNextFrame->click();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(FForm->lblFrame->text(), "999 / 1000");
+    const QRect label(FForm->lblFrame->mapTo(FForm->pnlRight, QPoint(0, 0)), FForm->lblFrame->size());
+    EXPECT_GE(label.width(), FForm->lblFrame->fontMetrics().horizontalAdvance("999 / 1000"));
+    EXPECT_TRUE(FForm->pnlRight->rect().contains(label));
+    EXPECT_FALSE(label.intersects(FForm->btnPause->geometry().translated(FForm->pnlPlayerCtrl->pos())));
+    EXPECT_FALSE(label.intersects(FForm->btnPriorFrame->geometry().translated(FForm->pnlPlayerCtrl->pos())));
+    const int right = FForm->pnlRight->width() - FForm->pnlPlayerCtrl->geometry().right() - 1;
+    EXPECT_LE(std::abs(FForm->pnlPlayerCtrl->x() - right), 1) << "centred";
+}
+
+TEST_F(MainWindowTest, OneFrameHasNothingToPlay)
+{
+    AddByDialog({MakeGif("still.gif", 1)});
+    for (QWidget* button : {FForm->btnPlay, FForm->btnPause, FForm->btnPriorFrame, FForm->btnNextFrame})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_EQ(FForm->lblFrame->text(), "1 / 1");
+}
+
 TEST_F(MainWindowTest, TheHintShowsOnlyOnAnEmptyList)
 {
     EXPECT_GT(HintPixels(), 0);
@@ -415,8 +534,9 @@ TEST_F(MainWindowTest, ThePanelWritesIntoTheTasks)
     EXPECT_EQ(b->FOutputName, "renamed");
     EXPECT_EQ(a->FOutputName, titleOfA);
 
-    // The quality as it is typed.
+    // The quality as it is typed (a JPEG's: the other formats have none).
     Select({3}, 3);
+    FPanel->cbFormat->setCurrentIndex(gpitJpeg);
     FPanel->cbQuality->lineEdit()->clear();
     QTest::keyClick(FPanel->cbQuality->lineEdit(), Qt::Key_8);
     EXPECT_EQ(d->FImageQuality, 8);

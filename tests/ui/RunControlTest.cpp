@@ -112,7 +112,8 @@ TEST_F(RunControlTest, ProgressAndSuccessMessagesFillRowsBarAndLabel)
 
 TEST_F(RunControlTest, NothingCheckedStartsNoRun)
 {
-    FForm->btnConvert->click();
+    EXPECT_FALSE(FForm->btnConvert->isEnabled()) << "nothing to convert on an empty list";
+    emit FForm->btnConvert->clicked();  // the handler still answers
     EXPECT_TRUE(Asked("ShowMessage Please add gif files you want to convert."));
     FList->AddFiles({MakeGif("a.gif")});
     FList->topLevelItem(0)->setCheckState(TTaskListView::colNumber, Qt::Unchecked);

@@ -331,6 +331,59 @@ TEST_F(OutputInfoTest, TypedValuesAreStoredWithinTheirRanges)
     }
 }
 
+TEST_F(OutputInfoTest, BitrateOnOpeningIsTheOneAListWouldShow)
+{
+    for (TVideoFormat format : OFFERED_VFS)
+    for (QSize size : {QSize(64, 48), QSize(101, 51), QSize(640, 360)}) {
+        SCOPED_TRACE(testing::Message() << int(format) << " at " << size.width());
+        TCvTask& task = AddGifTask(size);
+        ApplyVideoFormat(task, format, task.FVideoQuality, true);
+        RecalcSizeAndBitrate(task);
+        TVOutputInfoForm form(*FProj, task);
+        form.LoadTask();
+        const QString opened = form.edtBitrate->text();
+        form.cbVQuality->setCurrentIndex(vqLow);
+        form.cbVQuality->setCurrentIndex(task.FVideoQuality);
+        EXPECT_EQ(opened, form.edtBitrate->text());
+    }
+}
+
+TEST_F(OutputInfoTest, ValuesBeyondWhatARunMakesAreRefusedByName)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TVOutputInfoForm&)> Enter;
+        QString Message;
+    };
+    const QList<Case> cases = {
+        {"width", [](auto& f) { Choose(f.cbSize, "Custom"); f.edtW->setText("999999999"); },
+         "Width must be a whole number from 1 to 16384."},
+        {"height", [](auto& f) { Choose(f.cbSize, "Custom"); f.edtH->setText("0"); },
+         "Height must be a whole number from 1 to 16384."},
+        {"speed", [](auto& f) { f.cbSpeed->setEditText("5000%"); },
+         "Speed must be a whole number from 1% to 1000%."},
+        {"replays", [](auto& f) { f.rbLoopTimes->setChecked(true); f.cbLoopTimes->setEditText("100000"); },
+         "Replay times must be a whole number from 0 to 1000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCvTask& task = AddGifTask(QSize(64, 48));
+        const QStringList before = TaskFields(task);
+        TVOutputInfoForm form(*FProj, task);
+        form.LoadTask();
+        form.show();
+        form.PageControl1->setCurrentIndex(2);
+        c.Enter(form);
+        form.btnOkMe->click();
+        EXPECT_TRUE(FakePrompts().Calls.contains("ShowMessage " + c.Message)) << FakePrompts().Calls.join('|').toStdString();
+        EXPECT_TRUE(form.isVisible()) << "the dialog stays open";
+        EXPECT_NE(form.PageControl1->currentIndex(), 2) << "the box is shown";
+        EXPECT_EQ(TaskFields(task), before);
+        form.reject();
+    }
+}
+
 TEST_F(OutputInfoTest, UncheckedMusicClearsTheStoredFileButKeepsTheBox)
 {
     TCvTask& task = UnusualTask();

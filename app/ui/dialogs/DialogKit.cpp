@@ -1,5 +1,6 @@
 #include "DialogKit.h"
 
+#include "TaskValues.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 constexpr int VISIBLE_ROWS = 16;
@@ -142,4 +145,17 @@ bool IsOkKey(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void EnableQualityForFormat(const QComboBox* format, QWidget* quality)
+{
+    const int index = std::max(format->currentIndex(), 0);
+    quality->setEnabled(format->isEnabled() && ImageFormatHasQuality(static_cast<TGPImageType>(index)));
+}
+
+void LinkQualityToFormat(QComboBox* format, QWidget* quality)
+{
+    QObject::connect(format, &QComboBox::currentIndexChanged, quality,
+                     [format, quality] { EnableQualityForFormat(format, quality); });
+    EnableQualityForFormat(format, quality);
 }

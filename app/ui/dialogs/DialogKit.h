@@ -40,5 +40,10 @@ void KeepPlaceWhenHidden(QWidget* widget);
 void ChainTabOrder(const QList<QWidget*>& widgets);
 // The settings pages in the dialogs' light skin.
 void StyleSettingsPages(QTabWidget* pages);
+// The picture quality box is usable only for a format that has a quality
+// (JPEG): Enable... sets it for the format shown (call it after loading values
+// silently), Link... also follows every change of the format.
+void EnableQualityForFormat(const QComboBox* format, QWidget* quality);
+void LinkQualityToFormat(QComboBox* format, QWidget* quality);
 // Enter or Return without Ctrl, Alt or Shift: the key that means OK.
 bool IsOkKey(const QKeyEvent* event);

@@ -4,8 +4,8 @@
 #include "BasUtils.h"
 #include "CvConfig.h"
 #include "DialogKit.h"
-#include "DialogValues.h"
 #include "Prompts.h"
+#include "TaskValues.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
@@ -53,6 +53,7 @@ TVOptionsForm::TVOptionsForm(TCvConfig& config, QWidget* parent)
     connect(rbCustom, &QRadioButton::toggled, this, &TVOptionsForm::rbInputClick);
     connect(edtOutput, &TqamButtonEdit::ButtonClick, this, &TVOptionsForm::edtOutputButtonClick);
     edtOutput->Edit()->installEventFilter(this);
+    LinkQualityToFormat(cbFormat, cbQuality);
     ChainTabOrder({cbVF, cbVQuality, edtBitrate, cbTiming, cbFormat, cbQuality, rbInput, rbCustom, edtOutput->Edit(),
                    cbxLoop, btnOkMe, btnCancelMe});
 
@@ -66,15 +67,15 @@ void TVOptionsForm::BuildControls()
     gbDefault = new QGroupBox(QStringLiteral("Default output setting"), this);
     gbDefault->setObjectName(QStringLiteral("gbDefault"));
     cbVF = NewDropDown("cbVF", {}, gbDefault);
-    cbVQuality = NewDropDown("cbVQuality", {"Low", "Middle", "High", "Custom"}, gbDefault);
+    cbVQuality = NewDropDown("cbVQuality", VideoQualityChoices(), gbDefault);
     edtBitrate = NewIntegerEdit("edtBitrate", gbDefault);
     edtBitrate->setFixedWidth(72);
     lblBitrate = NewFieldLabel(QStringLiteral("Video bitrate"), edtBitrate, gbDefault);
     lblKbps = NewUnitLabel(QStringLiteral("kbps"), gbDefault);
     // In the order of TFrameTiming.
     cbTiming = NewDropDown("cbTiming", {"Keep the GIF's length", "Round each frame"}, gbDefault);
-    cbFormat = NewDropDown("cbFormat", {"Bitmap", "JPEG", "PNG"}, gbDefault);
-    cbQuality = NewEditableCombo("cbQuality", {"100", "90", "85", "80", "70", "60"}, gbDefault);
+    cbFormat = NewDropDown("cbFormat", ImageFormatChoices(), gbDefault);
+    cbQuality = NewEditableCombo("cbQuality", ImageQualityChoices(), gbDefault);
     rbInput = NewRadioButton("rbInput", QStringLiteral("Same as input .gif file"), gbDefault);
     rbCustom = NewRadioButton("rbCustom", QStringLiteral("Specified directory"), gbDefault);
     rbCustom->setChecked(true);
@@ -137,6 +138,7 @@ void TVOptionsForm::LoadConfig()
     SetControlValue(cbTiming, int(FConfig.DefFrameTiming()));
     SetControlValue(cbFormat, int(FConfig.DefImageFormat()));
     SetControlValue(cbQuality, QString::number(FConfig.DefImageQuality()));
+    EnableQualityForFormat(cbFormat, cbQuality);
     SetControlValue(rbInput, FConfig.DefUseInputDir());
     SetControlValue(rbCustom, !FConfig.DefUseInputDir());
     SetControlValue(edtOutput, FConfig.DefOutputDir());

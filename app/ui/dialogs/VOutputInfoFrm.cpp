@@ -3,9 +3,10 @@
 #include "ColorSwatchButton.h"
 #include "CvProj.h"
 #include "DialogKit.h"
-#include "DialogValues.h"
 #include "FileFilter.h"
 #include "Prompts.h"
+#include "RasterUtils.h"
+#include "TaskValues.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
@@ -22,6 +23,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int CLIENT_WIDTH = 462;
@@ -133,8 +137,8 @@ QWidget* TVOutputInfoForm::BuildVideoPage()
     cbFPS = NewDropDown("cbFPS", {}, page);
     edtW = NewIntegerEdit("edtW", page);
     edtH = NewIntegerEdit("edtH", page);
-    cbSize = NewDropDown("cbSize", Labels(SIZE_MODE_LABELS), page);
-    cbVQuality = NewDropDown("cbVQuality", {"Low", "Middle", "High", "Custom"}, page);
+    cbSize = NewDropDown("cbSize", SizeModeChoices(), page);
+    cbVQuality = NewDropDown("cbVQuality", VideoQualityChoices(), page);
     edtBitrate = NewIntegerEdit("edtBitrate", page);
     cbSpeed = NewEditableCombo("cbSpeed", {"Keep Original", "20%", "50%", "150%", "200%", "300%"}, page);
     rbBKAudo = NewRadioButton("rbBKAudo", QStringLiteral("Auto"), page);
@@ -214,8 +218,8 @@ QWidget* TVOutputInfoForm::BuildImagePage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsImage"));
-    cbFormat = NewDropDown("cbFormat", {"Bitmap", "JPEG", "PNG"}, page);
-    cbQuality = NewEditableCombo("cbQuality", {"100", "90", "85", "80", "70", "60"}, page);
+    cbFormat = NewDropDown("cbFormat", ImageFormatChoices(), page);
+    cbQuality = NewEditableCombo("cbQuality", ImageQualityChoices(), page);
     for (QComboBox* combo : {cbFormat, cbQuality})
         combo->setFixedWidth(120);
 
@@ -327,6 +331,7 @@ void TVOutputInfoForm::ConnectHandlers()
     connect(cbSpeed->lineEdit(), &QLineEdit::editingFinished, this, &TVOutputInfoForm::cbSpeedExit);
     for (QRadioButton* button : {rbLoopOutput, rbLoopTimes, rbNoLoop})
         connect(button, &QRadioButton::toggled, this, &TVOutputInfoForm::rbNoLoopClick);
+    LinkQualityToFormat(cbFormat, cbQuality);
 }
 
 void TVOutputInfoForm::SetKeyboardOrder()
@@ -387,6 +392,7 @@ void TVOutputInfoForm::LoadImageAndLogo()
 {
     SetControlValue(cbFormat, int(FTask.FImageFormat));
     SetControlValue(cbQuality, QString::number(FTask.FImageQuality));
+    EnableQualityForFormat(cbFormat, cbQuality);
     const TLogoSet& logo = FProj.FLogo;
     SetControlValue(cbLogo, logo.UseLogo);
     SetChildrenEnabled(rbLogo, logo.UseLogo);
@@ -472,8 +478,49 @@ void TVOutputInfoForm::keyPressEvent(QKeyEvent* event)
 
 void TVOutputInfoForm::accept()
 {
+    if (!CheckTypedValues())
+        return;
     SaveTask();
     TBaseUIForm::accept();
+}
+
+bool TVOutputInfoForm::CheckTypedValues()
+{
+    struct TCheck
+    {
+        QWidget* Box;
+        QString What;
+        TValueRange Range;
+        int Value;
+        QString Unit;
+    };
+    QList<TCheck> checks = {
+        {edtW, QStringLiteral("Width"), PictureSideRange(), NumberOrDefault(edtW->text(), 0), {}},
+        {edtH, QStringLiteral("Height"), PictureSideRange(), NumberOrDefault(edtH->text(), 0), {}},
+    };
+    const double speed = GetSpeed();
+    if (!IsOriginalSpeed(speed))
+        checks.append({cbSpeed, QStringLiteral("Speed"), SpeedPercentRange(),
+                       static_cast<int>(std::clamp(std::round(speed * 100), -1.0e9, 1.0e9)), QStringLiteral("%")});
+    if (rbLoopTimes->isChecked())
+        checks.append({cbLoopTimes, QStringLiteral("Replay times"), ReplayTimesRange(),
+                       NumberOrDefault(cbLoopTimes->currentText(), 0), {}});
+    for (const TCheck& check : checks) {
+        if (check.Range.Holds(check.Value))
+            continue;
+        Prompts().ShowMessage(RangeMessage(check.What, check.Range, check.Unit), windowTitle(), TMsgIcon::Warning);
+        ShowControl(check.Box);
+        return false;
+    }
+    return true;
+}
+
+void TVOutputInfoForm::ShowControl(QWidget* control)
+{
+    for (int page = 0; page < PageControl1->count(); ++page)
+        if (PageControl1->widget(page)->isAncestorOf(control))
+            PageControl1->setCurrentIndex(page);
+    control->setFocus();
 }
 
 void TVOutputInfoForm::SaveTask()
@@ -497,7 +544,7 @@ void TVOutputInfoForm::SaveVideo()
     FTask.FSizeMode = static_cast<std::uint8_t>(SelectedIndex(cbSize, FTask.FSizeMode));
     FTask.FFPS = NumberOrDefault(cbFPS->currentText(), FALLBACK_FPS);
     FTask.FAutoBkColor = rbBKAudo->isChecked();
-    FTask.FBkColor = QColorToStoredColor(ceBK->Color());
+    FTask.FBkColor = RgbToColor(ceBK->Color().rgb());
     FTask.FSpeed = GetSpeed();
 }
 

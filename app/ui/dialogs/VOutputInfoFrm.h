@@ -92,6 +92,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Sizes, speed and replay times within what a run can make; otherwise a
+    // message naming the value and its range, with its box shown.
+    bool CheckTypedValues();
+    void ShowControl(QWidget* control);
     QWidget* BuildVideoPage();
     QWidget* BuildAudioPage();
     QWidget* BuildImagePage();

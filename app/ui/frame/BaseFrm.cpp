@@ -142,12 +142,7 @@ TBaseForm::TBaseForm(QWidget* parent, Qt::WindowType type) : QDialog(parent, typ
     QFont font(FormFontFamily());
     font.setPixelSize(11);
     setFont(font);
-    QPalette colours = palette();
-    const QColor text(70, 70, 70);
-    colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Text, text);
-    colours.setColor(QPalette::ButtonText, text);
-    setPalette(colours);
+    setPalette(FormTextPalette(palette(), QColor(70, 70, 70)));
     resize(465, 350);
 }
 
@@ -254,6 +249,11 @@ void TBaseForm::PlaceEdgeGrips()
 void TBaseForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // A window manager keeps a window at its minimum size; without one any
+    // client may configure it smaller, and the window grows back at once.
+    if (isWindow() && (width() < minimumWidth() || height() < minimumHeight()))
+        QMetaObject::invokeMethod(
+            this, [this] { resize(size().expandedTo(minimumSize())); }, Qt::QueuedConnection);
     PlaceEdgeGrips();
 }
 

@@ -101,6 +101,8 @@ public:
     void MaximizeToWorkArea();
     void RestoreFromMaximized();
     bool IsMaximizedToWorkArea() const { return FMaximized; }
+    // Where the window is, or where it goes back to when maximised.
+    QRect NormalGeometry() const { return FMaximized ? FNormalGeometry : geometry(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

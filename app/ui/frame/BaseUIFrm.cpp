@@ -29,10 +29,8 @@ TBaseUIForm::TBaseUIForm(QWidget* parent) : TBaseForm(parent, Qt::Dialog), FAnch
     resize(DesignWidth, DesignHeight);
     setMinimumSize(164, 333);
     setAutoFillBackground(true);
-    QPalette colours = palette();
+    QPalette colours = FormTextPalette(palette(), Qt::black);
     colours.setColor(QPalette::Window, Qt::white);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::black);
     setPalette(colours);
 
     BuildFrame();

@@ -262,6 +262,17 @@ void ApplyLocaleFont(QWidget* form, int languageId)
     }
 }
 
+QPalette FormTextPalette(QPalette palette, const QColor& text)
+{
+    static const QColor disabledText(160, 160, 160);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, text);
+        palette.setColor(QPalette::Inactive, role, text);
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
+    return palette;
+}
+
 void SetParentsDoubleBuffered(QWidget*)
 {
 }

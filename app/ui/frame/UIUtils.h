@@ -4,6 +4,7 @@
 #include "Ffvclutils.h"
 #include "TqamButton.h"
 
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +57,10 @@ QString LocaleFontFamily(int languageId);
 // font of its own.
 void ApplyLocaleFont(QWidget* form);
 void ApplyLocaleFont(QWidget* form, int languageId);
+
+// The palette with text in colour while the control is active or inactive,
+// and a light grey while it is disabled, so a disabled control reads as one.
+QPalette FormTextPalette(QPalette palette, const QColor& text);
 
 // Nothing to do: Qt paints every widget double-buffered. Kept so forms read
 // as their creation sequence is written.

@@ -64,6 +64,20 @@ void TListSidePanel::CreateBottomStrip(TAnchors& anchors)
     SetTextColor(lblProgress, Qt::white);
     HideRunProgress();
     anchors.Anchor(Panel3, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    connect(cbxCheck, &QCheckBox::clicked, lvTask, &TTaskListView::CheckAll);
+    connect(lvTask, &TTaskListView::CheckedRowsChanged, this, &TListSidePanel::ShowCheckedRows);
+}
+
+void TListSidePanel::ShowCheckedRows(Qt::CheckState state)
+{
+    // Partly checked only to show a mixed list: a click then checks all, and
+    // the box goes back to two states.
+    if (state == Qt::PartiallyChecked) {
+        cbxCheck->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    cbxCheck->setTristate(false);
+    cbxCheck->setChecked(state == Qt::Checked);
 }
 
 void TListSidePanel::HideRunProgress()

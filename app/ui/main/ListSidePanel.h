@@ -38,6 +38,8 @@ public:
     QLabel* lblProgress = nullptr;
 
 private:
+    // "Check / Uncheck all" as the rows are: all, none or some checked.
+    void ShowCheckedRows(Qt::CheckState state);
     void CreateListFrame(TAnchors& anchors);
     void CreateBottomStrip(TAnchors& anchors);
 };

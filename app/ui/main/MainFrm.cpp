@@ -28,8 +28,10 @@
 #include "TqamProgressBar.h"
 #include "UIUtils.h"
 #include "VOutputInfoFrm.h"
+#include "WindowPlace.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -97,7 +99,24 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     SetRunPart(std::make_unique<TRunControl>(*this));
     ShowTaskSettings(nullptr);
     ClearPreview();
+    UpdateCommands();
     FPanel->SetupVideoMode(logicalDpiX() == 96);
+    RestorePlace();
+}
+
+void TMainForm::RestorePlace()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const TCvConfig* config = CvConfig();
+    const QRect place = RestoredWindowPlace(config ? config->WindowPlace() : QString(), minimumSize(), screens,
+                                            &FOpenMaximized);
+    if (place.isValid()) {
+        setGeometry(place);
+        return;
+    }
+    FOpenMaximized = false;
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -275,7 +294,6 @@ void TMainForm::ConnectParts()
     connect(btnDown, &TqamButton::clicked, lvTask, &TTaskListView::MoveDown);
     connect(btnOption, &TqamButton::clicked, this, &TMainForm::acOptionExecute);
     connect(btnHelp, &TqamButton::clicked, this, &TMainForm::btnHelpClick);
-    connect(cbxCheck, &QCheckBox::clicked, lvTask, &TTaskListView::CheckAll);
     connect(lvTask, &TTaskListView::TaskShown, this, [this](TCvTask* task) {
         ShowTaskSettings(task);
         LoadPreview(*task);
@@ -285,6 +303,7 @@ void TMainForm::ConnectParts()
         ClearPreview();
     });
     connect(lvTask, &TTaskListView::TasksChanged, this, &TMainForm::HideRunProgress);
+    connect(lvTask, &TTaskListView::CheckedRowsChanged, this, &TMainForm::UpdateCommands);
     connect(lvTask, &TTaskListView::TaskInfoRequested, FPanel, &TSettingsPanel::btnTaskInfoClick);
     connect(lvTask, &TTaskListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
     FPanel->SetConvertingQuery([this] { return FConverting; });
@@ -366,8 +385,7 @@ void TMainForm::EnterConvertingState()
     FConverting = true;
     btnCancel->show();
     btnConvert->hide();
-    for (TqamButton* button : {btnAdd, btnRemove, btnRemoveAll, btnUp, btnDown})
-        button->setEnabled(false);
+    UpdateCommands();
     FPanel->EnableSettingsControls(false);
 }
 
@@ -376,9 +394,19 @@ void TMainForm::LeaveConvertingState()
     FConverting = false;
     btnConvert->show();
     btnCancel->hide();
-    for (TqamButton* button : {btnAdd, btnRemove, btnRemoveAll, btnUp, btnDown})
-        button->setEnabled(true);
+    UpdateCommands();
     FPanel->EnableSettingsControls(true);
+}
+
+void TMainForm::UpdateCommands()
+{
+    // Commands on rows wait for rows, and the list stays as it is during a run.
+    const bool rows = lvTask->topLevelItemCount() > 0;
+    btnAdd->setEnabled(!FConverting);
+    for (TqamButton* button : {btnRemove, btnRemoveAll, btnUp, btnDown})
+        button->setEnabled(rows && !FConverting);
+    btnConvert->setEnabled(rows);
+    FPanel->btnTarget->setEnabled(rows);
 }
 
 void TMainForm::ShowTaskSettings(TCvTask* task)
@@ -438,19 +466,19 @@ void TMainForm::acOptionExecute()
 void TMainForm::acLocateLogExecute()
 {
     if (const TApp* app = App())
-        Prompts().OpenDir(app->AppDataDir());
+        OpenDirOrTell(app->AppDataDir(), AppTitle());
 }
 
 void TMainForm::pmiHelpClick()
 {
     if (const TApp* app = App())
-        Prompts().OpenUrl(app->TutorialLink());
+        OpenUrlOrTell(app->TutorialLink(), tr("the help pages"), AppTitle());
 }
 
 void TMainForm::pmiSupportClick()
 {
     if (const TApp* app = App())
-        Prompts().OpenUrl(app->SupportLink());
+        OpenUrlOrTell(app->SupportLink(), tr("the support center"), AppTitle());
 }
 
 void TMainForm::About1Click()
@@ -570,6 +598,8 @@ void TMainForm::SaveConfiguration() const
     TCvConfig* config = CvConfig();
     if (!config)
         return;
+    if (FShown)
+        config->SetWindowPlace(WindowPlaceText(NormalGeometry(), IsMaximizedToWorkArea()));
     try {
         config->Save(true);
     } catch (const std::exception& e) {
@@ -596,6 +626,9 @@ void TMainForm::SetTrackingAddresses(const QString& trackUrl, const QString& par
 void TMainForm::showEvent(QShowEvent* e)
 {
     TBaseForm::showEvent(e);
+    if (!FShown && FOpenMaximized)
+        btnMaxClick();
+    FShown = true;
     StartInstallTracking();
 }
 

@@ -208,10 +208,16 @@ private:
     void btnRestoreClick();
     void btnHelpClick();
     void HideRunProgress();
+    // Enables the toolbar's row commands, Convert and Find target by whether
+    // there are rows and a run is on.
+    void UpdateCommands();
 
     void EngineMessage(const TEngineMessageEvent& message);
     void StartInstallTracking();
     void SaveConfiguration() const;
+    // The size and place of the last run when they still fit a screen, else
+    // the design size in the middle of the screen.
+    void RestorePlace();
 
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TAnchors> FAnchors;
@@ -224,6 +230,9 @@ private:
     QString FTrackUrl;
     QString FPartnerUrl;
     bool FConverting = false;
+    // Shown at least once: only then is its place worth keeping.
+    bool FShown = false;
+    bool FOpenMaximized = false;
     // Set in command-line mode: the run the engine's messages end.
     std::unique_ptr<TCmdLineRun> FCmdLineRun;
 };

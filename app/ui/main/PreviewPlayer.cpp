@@ -21,6 +21,8 @@
 namespace {
 
 constexpr double MaxEnlargement = 2.0;
+// Room on either side of the counter's widest text.
+constexpr int COUNTER_PADDING = 6;
 
 } // namespace
 
@@ -44,7 +46,8 @@ QEvent::Type TPreviewPlayer::StopEventType()
 
 TPreviewPlayer::TPreviewPlayer(const TPreviewControls& controls, std::function<bool()> previewLoop,
                                QObject* parent)
-    : QObject(parent), FControls(controls), FPreviewLoop(std::move(previewLoop))
+    : QObject(parent), FControls(controls), FPreviewLoop(std::move(previewLoop)),
+      FLabelLeastWidth(controls.lblFrame->minimumWidth())
 {
     connect(&FGif, &TGIFAnimation::Paint, this, &TPreviewPlayer::GifPaint);
     connect(&FGif, &TGIFAnimation::Loop, this, &TPreviewPlayer::GifLoop);
@@ -232,19 +235,27 @@ void TPreviewPlayer::ShowCurrentFrame()
 
 void TPreviewPlayer::UpdateFrameLabel()
 {
+    QLabel* label = FControls.lblFrame;
     if (FFrameCount == 1)
-        FControls.lblFrame->setText(QStringLiteral("1 / 1"));
+        label->setText(QStringLiteral("1 / 1"));
     else
-        FControls.lblFrame->setText(QStringLiteral("%1 / %2").arg(FFrameIndex + 1).arg(FFrameCount));
+        label->setText(QStringLiteral("%1 / %2").arg(FFrameIndex + 1).arg(FFrameCount));
+    // As wide as the widest number of this animation, so the buttons beside
+    // the counter stay put while it counts.
+    const QString widest = QStringLiteral("%1 / %1").arg(std::max(FFrameCount, 0));
+    const int needed = label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin() + COUNTER_PADDING;
+    label->setMinimumWidth(std::max(FLabelLeastWidth, needed));
 }
 
 void TPreviewPlayer::UpdatePlayerButtons()
 {
+    // A single frame has nothing to play or step through.
+    const bool steps = FShowsGif && FFrameCount > 1;
     const bool animating = FGif.Animate();
-    FControls.btnPlay->setEnabled(FShowsGif && !animating);
-    FControls.btnPause->setEnabled(FShowsGif && animating);
-    FControls.btnPriorFrame->setEnabled(FShowsGif && !animating);
-    FControls.btnNextFrame->setEnabled(FShowsGif && !animating);
+    FControls.btnPlay->setEnabled(steps && !animating);
+    FControls.btnPause->setEnabled(steps && animating);
+    FControls.btnPriorFrame->setEnabled(steps && !animating);
+    FControls.btnNextFrame->setEnabled(steps && !animating);
 }
 
 void TPreviewPlayer::SetPanelColor(std::uint32_t color)

@@ -85,6 +85,7 @@ private:
     std::function<bool()> FPreviewLoop;
     TGIFAnimation FGif;
     QPointer<QWidget> FWatchedWindow;
+    int FLabelLeastWidth = 0;
     bool FShowsGif = false;
     bool FShowsPicture = false;
     int FFrameIndex = -1;

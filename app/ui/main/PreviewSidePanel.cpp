@@ -5,7 +5,11 @@
 #include "TqamButton.h"
 #include "TqamImage.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, QWidget* parent)
     : QWidget(parent)
@@ -64,17 +68,45 @@ void TPreviewSidePanel::CreatePlayerControls()
     btnPause = MakePictureButton(pnlPlayerCtrl, "btnPause", QRect(37, 0, 35, 24), tr("Pause"));
     lblFrame = new QLabel(pnlPlayerCtrl);
     lblFrame->setObjectName(QStringLiteral("lblFrame"));
-    lblFrame->setGeometry(88, 0, 41, 24);
     lblFrame->setAlignment(Qt::AlignCenter);
+    lblFrame->setMinimumWidth(FRAME_LABEL_WIDTH);
     SetTextColor(lblFrame, Qt::white);
     btnPriorFrame = MakePictureButton(pnlPlayerCtrl, "btnPriorFrame", QRect(145, 0, 35, 24), tr("Prior frame"));
     btnNextFrame = MakePictureButton(pnlPlayerCtrl, "btnNextFrame", QRect(182, 0, 35, 24), tr("Next frame"));
-    for (TqamButton* button : {btnPlay, btnPause, btnPriorFrame, btnNextFrame})
+    // The counter takes the room its text needs, and the bar stays centred
+    // under the picture however many frames there are.
+    auto* row = new QHBoxLayout(pnlPlayerCtrl);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(BUTTON_GAP);
+    row->addWidget(btnPlay);
+    row->addWidget(btnPause);
+    row->addSpacing(LABEL_GAP - 2 * BUTTON_GAP);
+    row->addWidget(lblFrame);
+    row->addSpacing(LABEL_GAP - 2 * BUTTON_GAP);
+    row->addWidget(btnPriorFrame);
+    row->addWidget(btnNextFrame);
+    for (TqamButton* button : {btnPlay, btnPause, btnPriorFrame, btnNextFrame}) {
+        button->setFixedSize(35, 24);
         button->setEnabled(false);
+    }
+    pnlPlayerCtrl->installEventFilter(this);
+}
+
+void TPreviewSidePanel::FitPlayerControls()
+{
+    const int width = std::max(PLAYER_SIZE.width(), pnlPlayerCtrl->sizeHint().width());
+    pnlPlayerCtrl->setGeometry((this->width() - width) / 2, pnlPlayerCtrl->y(), width, PLAYER_SIZE.height());
+}
+
+bool TPreviewSidePanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == pnlPlayerCtrl && e->type() == QEvent::LayoutRequest)
+        FitPlayerControls();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TPreviewSidePanel::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    pnlPlayerCtrl->move((width() - pnlPlayerCtrl->width()) / 2, pnlPlayerCtrl->y());
+    FitPlayerControls();
 }

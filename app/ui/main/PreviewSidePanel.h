@@ -16,6 +16,11 @@ class TPreviewSidePanel : public QWidget
 public:
     static constexpr QSize DESIGN_SIZE{341, 281};
     static constexpr QSize PLAYER_SIZE{217, 24};
+    // The counter's least width, and the gaps between the player's buttons
+    // and on either side of the counter.
+    static constexpr int FRAME_LABEL_WIDTH = 41;
+    static constexpr int BUTTON_GAP = 2;
+    static constexpr int LABEL_GAP = 16;
 
     explicit TPreviewSidePanel(TAnchors& anchors, QWidget* parent = nullptr);
 
@@ -31,8 +36,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void CreatePreviewFrame(TAnchors& anchors);
     void CreatePlayerControls();
+    // The player's bar as wide as its counter needs, centred.
+    void FitPlayerControls();
 };

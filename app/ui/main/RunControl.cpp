@@ -36,14 +36,6 @@ int JobPercent(int index, int count)
 
 } // namespace
 
-QString TargetFile(const QString& output, const QString& title, const QString& ext)
-{
-    QString folder = output;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + title + ext;
-}
-
 TRunControl::TRunControl(TMainForm& form) : FForm(form), FProj(form.Proj())
 {
     TSettingsPanel& panel = *form.Panel();
@@ -133,13 +125,14 @@ bool TRunControl::btnCancelClick()
 
 void TRunControl::btnTargetClick()
 {
-    const TSettingsPanel& panel = *FForm.Panel();
-    const QString output = panel.edtOutput->text();
-    const QString file = TargetFile(output, panel.edtTitle->text(), panel.lblExt->text());
-    if (QFileInfo(file).isFile())
-        Prompts().OpenFileDir(file);
-    else if (!output.isEmpty())
-        Prompts().OpenDir(output);
+    // The file the run writes for the focused task, as the run names it.
+    if (const TCvTask* task = FForm.FocusedTask()) {
+        OpenFileDirOrTell(FProj.OutputFile(*task), Caption());
+        return;
+    }
+    const QString output = FForm.Panel()->edtOutput->text();
+    if (!output.isEmpty())
+        OpenDirOrTell(output, Caption());
 }
 
 void TRunControl::EngineMessage(const TEngineMessageEvent& message)
@@ -221,5 +214,5 @@ void TRunControl::ConvertFinish(int completed, int first)
     if (!task && FProj.FTasks.Count() > 0)
         task = FProj.FTasks.Items(0);
     if (task)
-        Prompts().OpenDir(FProj.OutputFolder(*task));
+        OpenDirOrTell(FProj.OutputFolder(*task), Caption());
 }

@@ -16,9 +16,6 @@ class TCvProj;
 class TLogoPainter;
 class TMainForm;
 
-// The file "Find target" looks for: output folder, title and extension.
-QString TargetFile(const QString& output, const QString& title, const QString& ext);
-
 class TRunControl : public QObject, public IRunPart
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "FormParts.h"
 #include "Prompts.h"
 #include "TaskListView.h"
+#include "TaskValues.h"
 #include "TqamButton.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
@@ -31,8 +32,6 @@ const QColor DISABLED_TEXT_COLOR(128, 128, 128);
 const QColor PANEL_TEXT_COLOR(Qt::white);
 constexpr int FORMAT_ITEM_HEIGHT = 18;
 constexpr int FORMAT_TEXT_INDENT = 24;
-constexpr int FALLBACK_IMAGE_QUALITY = 100;
-constexpr int MAX_IMAGE_QUALITY = 100;
 
 // The format list's items: the icon at (3, 1) in its own size, the text 24 px
 // in, a light blue bar under the selected item.
@@ -106,16 +105,6 @@ QString ProgramFolder()
     return app ? app->ExeDir() : QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-// The quality typed or chosen: a number up to 100; anything else counts as 100.
-std::uint8_t QualityOfText(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 0)
-        return FALLBACK_IMAGE_QUALITY;
-    return static_cast<std::uint8_t>(std::min(value, MAX_IMAGE_QUALITY));
-}
-
 } // namespace
 
 TSettingsPanel::TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, TTaskListView& list,
@@ -152,12 +141,12 @@ void TSettingsPanel::CreateControls(QWidget* host)
     cbVF->hide();
     lblImageFormat = MakeLabel(host, "lblImageFormat", tr("Image"), 315, 444, true);
     cbFormat = MakeCombo(host, "cbFormat", QRect(347, 442, 61, 22));
-    cbFormat->addItems({QStringLiteral("Bitmap"), QStringLiteral("JPEG"), QStringLiteral("PNG")});
+    cbFormat->addItems(ImageFormatChoices());
     lblQuality = MakeLabel(host, "lblQuality", tr("Quality"), 416, 444, false);
     cbQuality = MakeCombo(host, "cbQuality", QRect(452, 442, 47, 22));
     cbQuality->setEditable(true);
-    cbQuality->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("85"), QStringLiteral("80"),
-                         QStringLiteral("70"), QStringLiteral("60")});
+    cbQuality->setInsertPolicy(QComboBox::NoInsert);  // a typed quality is no new choice
+    cbQuality->addItems(ImageQualityChoices());
     cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
     btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 128, 23));  // clear of Convert at the minimum width
 }
@@ -181,7 +170,10 @@ void TSettingsPanel::AnchorControls(TAnchors& anchors)
 
 void TSettingsPanel::ConnectHandlers()
 {
-    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { acSaveCurrTaskExecute(cbFormat); });
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] {
+        acSaveCurrTaskExecute(cbFormat);
+        EnableQualityForFormat();
+    });
     connect(cbQuality, &QComboBox::currentTextChanged, this, [this] { acSaveCurrTaskExecute(cbQuality); });
     connect(cbVF, &QComboBox::currentIndexChanged, this, &TSettingsPanel::cbVFChange);
     connect(edtTitle, &QLineEdit::textChanged, this, &TSettingsPanel::edtTitleChange);
@@ -265,7 +257,7 @@ void TSettingsPanel::ShowTaskSettings(TCvTask* task)
         SetControlValue(edtOutput, FProj.FUseInputDir ? QString() : FProj.FOutputDir);
         SetControlValue(edtTitle, QString());
         SetControlValue(cbFormat, FConfig ? static_cast<int>(FConfig->DefImageFormat()) : static_cast<int>(gpitPng));
-        SetControlValue(cbQuality, QString::number(FConfig ? FConfig->DefImageQuality() : FALLBACK_IMAGE_QUALITY));
+        SetControlValue(cbQuality, QString::number(FConfig ? FConfig->DefImageQuality() : DEFAULT_IMAGE_QUALITY));
         SetControlValue(lblExt, QString());
     }
     SetControlValue(cbxUseInput, FProj.FUseInputDir);
@@ -279,11 +271,11 @@ void TSettingsPanel::SaveControlToTask(TCvTask* task, const QObject* sender)
     if (sender == cbFormat) {
         task->FImageFormat = static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0));
     } else if (sender == cbQuality) {
-        task->FImageQuality = QualityOfText(cbQuality->currentText());
+        task->FImageQuality = static_cast<std::uint8_t>(ImageQualityFromText(cbQuality->currentText()));
     } else if (!sender) {
         task->FOutputName = edtTitle->text();
         task->FImageFormat = static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0));
-        task->FImageQuality = QualityOfText(cbQuality->currentText());
+        task->FImageQuality = static_cast<std::uint8_t>(ImageQualityFromText(cbQuality->currentText()));
     }
 }
 
@@ -294,6 +286,15 @@ void TSettingsPanel::EnableSettingsControls(bool enabled)
                                       lblSWFSize,     lblOutput,  lblSWFTitle, lblExt};
     for (QWidget* control : controls)
         control->setEnabled(enabled);
+    EnableQualityForFormat();
+}
+
+void TSettingsPanel::EnableQualityForFormat()
+{
+    const bool quality = edtTitle->isEnabled()
+        && ImageFormatHasQuality(static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0)));
+    cbQuality->setEnabled(quality);
+    lblQuality->setEnabled(quality);
 }
 
 void TSettingsPanel::acSaveCurrTaskExecute(const QObject* sender)

@@ -80,6 +80,8 @@ private:
     void AnchorControls(TAnchors& anchors);
     void ConnectHandlers();
     void LoadFormatIcons();
+    // The quality only where the picture format has one (JPEG).
+    void EnableQualityForFormat();
 
     void acSaveCurrTaskExecute(const QObject* sender);
     void cbVFChange();

@@ -8,12 +8,15 @@
 #include "Prompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QUrl>
 
 #include <array>
@@ -54,6 +57,26 @@ QStringList LocalFilesOf(const QMimeData* data)
     return files;
 }
 
+// Adds the file's clean name to the set; false when it was there already.
+bool InsertNew(QSet<QString>& files, const QString& file)
+{
+    const qsizetype before = files.size();
+    files.insert(QDir::cleanPath(file));
+    return files.size() != before;
+}
+
+// The whole name, however narrow its column, with what the other columns
+// would tell.
+QString RowToolTip(const TCvTask& task)
+{
+    QString tip = QDir::toNativeSeparators(task.FInputFile);
+    tip += QStringLiteral("\n%1 x %2").arg(task.FOrigWidth).arg(task.FOrigHeight);
+    tip += task.FFrameCount == 1 ? QStringLiteral(", 1 frame") : QStringLiteral(", %1 frames").arg(task.FFrameCount);
+    if (task.FDurationMs > 0)
+        tip += QStringLiteral(", %1 s").arg(QString::number(task.FDurationMs / 1000.0, 'f', 2));
+    return tip;
+}
+
 } // namespace
 
 TTaskListView::TTaskListView(TCvProj& proj, QWidget* parent)
@@ -85,6 +108,7 @@ TTaskListView::TTaskListView(TCvProj& proj, QWidget* parent)
 
     connect(this, &QTreeWidget::currentItemChanged, this, &TTaskListView::TaskRowChanged);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &TTaskListView::TaskRowChanged);
+    connect(this, &QTreeWidget::itemChanged, this, &TTaskListView::ItemChanged);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!selectedItems().isEmpty())
             emit TaskInfoRequested();
@@ -183,6 +207,9 @@ void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int
     item->setText(colFilePath, AddDirChar(input.path()));
     for (int i = 0; i < COLUMN_COUNT; ++i)
         item->setTextAlignment(i, COLUMNS[i].Alignment | Qt::AlignVCenter);
+    const QString tip = RowToolTip(task);
+    for (int i = 0; i < COLUMN_COUNT; ++i)
+        item->setToolTip(i, tip);
     item->setCheckState(colNumber, task.FChecked ? Qt::Checked : Qt::Unchecked);
     SetRowIcon(item, TaskImageIndex(task));
     item->setData(colNumber, TASK_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&task)));
@@ -227,6 +254,7 @@ void TTaskListView::RebuildTaskList()
 
 void TTaskListView::RenumberItems()
 {
+    const QScopedValueRollback bulk(FBulkChange, true);
     for (int row = 0; row < topLevelItemCount(); ++row)
         topLevelItem(row)->setText(colNumber, QString::number(row + 1));
 }
@@ -254,14 +282,18 @@ bool TTaskListView::AddByDialog()
 void TTaskListView::AddFiles(const QStringList& files)
 {
     QElapsedTimer shown;
+    // One look-up per file: asking the project for each file would compare
+    // it with every row, which makes a long list slow to fill.
+    QSet<QString> listed = FProj.InputFiles();
     for (const QString& file : files) {
-        if (FProj.FindTask(file))
+        if (!InsertNew(listed, file))
             continue;
         TCvTask* task = nullptr;
         try {
             task = FProj.AddTask(file);
         } catch (const std::exception& e) {
             Prompts().ShowMessage(QString::fromUtf8(e.what()), FCaption, TMsgIcon::Error);
+            ReportCheckedRows();
             return;
         }
         AppendTaskRow(*task);
@@ -273,6 +305,7 @@ void TTaskListView::AddFiles(const QStringList& files)
         }
     }
     FocusFirstRowIfNone();
+    ReportCheckedRows();
     emit TasksChanged();
 }
 
@@ -311,6 +344,7 @@ void TTaskListView::RemoveSelected()
     ReshowFocusedTask();
     if (!currentItem())
         emit ListEmptied();
+    ReportCheckedRows();
     emit TasksChanged();
 }
 
@@ -327,6 +361,7 @@ void TTaskListView::RemoveAll()
     }
     FShownTask = nullptr;
     emit ListEmptied();
+    ReportCheckedRows();
     emit TasksChanged();
 }
 
@@ -350,8 +385,36 @@ void TTaskListView::MoveDown()
 
 void TTaskListView::CheckAll(bool checked)
 {
-    for (int row = 0; row < topLevelItemCount(); ++row)
-        topLevelItem(row)->setCheckState(colNumber, checked ? Qt::Checked : Qt::Unchecked);
+    {
+        const QScopedValueRollback bulk(FBulkChange, true);
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            topLevelItem(row)->setCheckState(colNumber, checked ? Qt::Checked : Qt::Unchecked);
+    }
+    ReportCheckedRows();
+}
+
+Qt::CheckState TTaskListView::CheckedRowsState() const
+{
+    int checked = 0;
+    const int rows = topLevelItemCount();
+    for (int row = 0; row < rows; ++row)
+        if (topLevelItem(row)->checkState(colNumber) == Qt::Checked)
+            ++checked;
+    if (checked == 0)
+        return Qt::Unchecked;
+    return checked == rows ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+void TTaskListView::ItemChanged(QTreeWidgetItem*, int column)
+{
+    // The check box lives in the first column, beside the row number and icon.
+    if (column == colNumber && !FBulkChange)
+        ReportCheckedRows();
+}
+
+void TTaskListView::ReportCheckedRows()
+{
+    emit CheckedRowsChanged(CheckedRowsState());
 }
 
 void TTaskListView::TaskRowChanged()

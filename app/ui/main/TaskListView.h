@@ -81,6 +81,9 @@ public:
     void MoveUp();
     void MoveDown();
     void CheckAll(bool checked);
+    // Checked when every row is, unchecked when none is (or there are no
+    // rows), partly checked in between.
+    Qt::CheckState CheckedRowsState() const;
 
     // The window's title for the questions and messages.
     void SetCaption(const QString& caption) { FCaption = caption; }
@@ -96,6 +99,8 @@ signals:
     void TaskInfoRequested();
     // Local files dropped on the list.
     void FilesDropped(const QStringList& files);
+    // A row's check box changed, or rows came or went.
+    void CheckedRowsChanged(Qt::CheckState state);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -111,9 +116,13 @@ private:
     // Shows the focused row's task again even when it is the one shown.
     void ReshowFocusedTask();
     void MoveSelected(const std::function<void()>& move);
+    void ItemChanged(QTreeWidgetItem* item, int column);
+    void ReportCheckedRows();
 
     TCvProj& FProj;
     QString FCaption;
     QString FLastFolder; // the add dialog's folder, remembered between calls
     const TCvTask* FShownTask = nullptr;
+    // Set while many rows change at once, which report their checks once.
+    bool FBulkChange = false;
 };

@@ -1,0 +1,194 @@
+#include "QtPrompts.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int PreviewSize = 200;
+
+QMessageBox::Icon BoxIcon(TMsgIcon icon)
+{
+    switch (icon) {
+    case TMsgIcon::Information:
+        return QMessageBox::Information;
+    case TMsgIcon::Warning:
+        return QMessageBox::Warning;
+    case TMsgIcon::Error:
+        return QMessageBox::Critical;
+    case TMsgIcon::Question:
+        return QMessageBox::Question;
+    case TMsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The picture of fileName scaled to fit the preview square; null when the file
+// is no readable picture. Reading at the scaled size keeps large files quick.
+QPixmap PreviewPicture(const QString& fileName)
+{
+    QImageReader reader(fileName);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > PreviewSize || size.height() > PreviewSize))
+        reader.setScaledSize(size.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio));
+    return QPixmap::fromImage(reader.read());
+}
+
+// A label beside the file list of Qt's own (non-native) file dialog that shows
+// the picture under the cursor.
+void AddPicturePreview(QFileDialog& dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("lblPreview"));
+    preview->setFixedSize(PreviewSize, PreviewSize);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        const QPixmap picture = QFileInfo(path).isFile() ? PreviewPicture(path) : QPixmap();
+        preview->setPixmap(picture);
+    });
+}
+
+// Asks a file manager on the session bus to show the file selected.
+bool ShowItemInFileManager(const QString& file)
+{
+    static const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    if (!bus.interface()->isServiceRegistered(service).value() && !bus.interface()->activatableServiceNames().value().contains(service))
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"), service,
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+QPixmap TQtPrompts::IconPicture(TMsgIcon icon)
+{
+    // The pictures of Qt's own message boxes, at their size.
+    constexpr int side = 32;
+    switch (BoxIcon(icon)) {
+    case QMessageBox::Information:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side);
+    case QMessageBox::Warning:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side);
+    case QMessageBox::Critical:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side);
+    case QMessageBox::Question:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(side, side);
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return {};
+}
+
+QWidget* TQtPrompts::DialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void TQtPrompts::ShowMessage(const QString& text, const QString& caption, TMsgIcon icon)
+{
+    if (!CanShowWindows()) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+bool TQtPrompts::AskYesNo(const QString& text, const QString& caption)
+{
+    if (!CanShowWindows())
+        return false;
+    return QMessageBox::question(DialogParent(), caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QStringList TQtPrompts::GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                         const QString& filter, QString* selectedFilter)
+{
+    if (!CanShowWindows())
+        return {};
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    AddPicturePreview(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
+QString TQtPrompts::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    if (!CanShowWindows())
+        return {};
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString TQtPrompts::SelectFolder(QWidget* parent, const QString& caption, const QString& initial)
+{
+    if (!CanShowWindows())
+        return {};
+    return QFileDialog::getExistingDirectory(parent, caption, initial);
+}
+
+bool TQtPrompts::PickColor(QWidget* parent, QColor initial, QColor* chosen)
+{
+    if (!CanShowWindows())
+        return false;
+    // The custom colours live in QColorDialog's own static table, so the
+    // ones the user mixed stay offered for the rest of the run.
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid())
+        return false;
+    if (chosen)
+        *chosen = colour;
+    return true;
+}
+
+bool TQtPrompts::OpenUrl(const QString& url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+bool TQtPrompts::OpenDir(const QString& folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool TQtPrompts::OpenFileDir(const QString& file)
+{
+    if (ShowItemInFileManager(file))
+        return true;
+    return OpenDir(QFileInfo(file).absolutePath());
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The prompts on Qt's own dialogs and the desktop's services. Message boxes
+// and questions sit over the window the user is working in. Without a screen
+// to show them on (the offscreen or minimal platform), notices go to standard
+// error, questions are answered No and pickers are cancelled.
+#include "Prompts.h"
+
+#include <QPixmap>
+
+class TQtPrompts : public IPrompts
+{
+public:
+    void ShowMessage(const QString& text, const QString& caption, TMsgIcon icon) override;
+    bool AskYesNo(const QString& text, const QString& caption) override;
+    QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                 QString* selectedFilter) override;
+    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter) override;
+    QString SelectFolder(QWidget* parent, const QString& caption, const QString& initial) override;
+    bool PickColor(QWidget* parent, QColor initial, QColor* chosen) override;
+    bool OpenUrl(const QString& url) override;
+    bool OpenDir(const QString& folder) override;
+    bool OpenFileDir(const QString& file) override;
+
+    // The picture a message box shows for icon; null for none.
+    static QPixmap IconPicture(TMsgIcon icon);
+
+protected:
+    // The window a message box belongs to: the open dialog, else the active
+    // window; nullptr when the program has none.
+    static QWidget* DialogParent();
+};

@@ -1,0 +1,43 @@
+#include "WindowPlace.h"
+
+#include <QStringList>
+
+namespace {
+const QString MAXIMIZED_WORD = QStringLiteral("max");
+// The part of the caption that must be on a screen to drag the window back.
+constexpr QSize CAPTION_GRIP{100, 20};
+} // namespace
+
+QString WindowPlaceText(const QRect& normal, bool maximized)
+{
+    QString text = QStringLiteral("%1,%2,%3,%4").arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height());
+    if (maximized)
+        text += QLatin1Char(',') + MAXIMIZED_WORD;
+    return text;
+}
+
+QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList<QRect>& screens, bool* maximized)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4 && !(parts.size() == 5 && parts[4].trimmed() == MAXIMIZED_WORD))
+        return {};
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0)
+        return {};
+    const QRect place(QPoint(numbers[0], numbers[1]), QSize(numbers[2], numbers[3]).expandedTo(minimum));
+    const QRect grip(place.topLeft(), CAPTION_GRIP);
+    bool reachable = false;
+    for (const QRect& screen : screens)
+        reachable = reachable || screen.intersected(grip).size() == CAPTION_GRIP;
+    if (!reachable)
+        return {};
+    if (maximized)
+        *maximized = parts.size() == 5;
+    return place;
+}
