@@ -12,6 +12,7 @@
 #include "TaskListView.h"
 #include "TqamButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
 
         // VEXO_BENCH_PAUSE_PREVIEW: the preview stands still during the run.
         if (qEnvironmentVariableIsSet("VEXO_BENCH_PAUSE_PREVIEW"))
-            form.btnPause->click();
+            form.findChild<QAbstractButton*>(QStringLiteral("btnPause"))->click();
         QElapsedTimer clock;
         clock.start();
         form.btnConvert->click();

@@ -1,6 +1,7 @@
 // The main window as a user meets it: its layout at design size and after
 // resizing, adding files by the dialog and by dropping, removing and moving
 // rows, and the settings panel writing into the tasks.
+#include "FindControl.h"
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "FileFilter.h"
@@ -268,12 +269,17 @@ TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
         EXPECT_EQ(FForm->btnHelp->pos(), QPoint(cw - 73, 37));
         EXPECT_EQ(FForm->btnAdd->geometry(), QRect(22, 31, 40, 35));
         EXPECT_EQ(FForm->imgTop->width(), cw);
-        EXPECT_EQ(FPanel->edtOutput->pos(), QPoint(73, ch - 103));
-        EXPECT_EQ(FPanel->cbVF->geometry(), QRect(72, ch - 39, 234, FPanel->cbVF->height()));
-        EXPECT_EQ(FPanel->btnExtract->pos(), QPoint(511, ch - 39));
-        EXPECT_GE(FForm->pnlLeft->width(), 200);
-        EXPECT_EQ(FForm->pnlPlayerCtrl->x(), (FForm->pnlRight->width() - 217) / 2);
-        EXPECT_EQ(FForm->pnlRight->height() - FForm->pnlPlayerCtrl->geometry().bottom(), 281 - 268);
+        // The panel's controls, where they are in the window.
+        const auto inWindow = [this](const char* name) {
+            const QWidget* control = FindControl<QWidget>(FPanel, name);
+            return QRect(control->mapTo(FForm.get(), QPoint(0, 0)), control->size());
+        };
+        EXPECT_EQ(inWindow("edtOutput").topLeft(), QPoint(73, ch - 103));
+        EXPECT_EQ(inWindow("cbVF"), QRect(72, ch - 39, 234, inWindow("cbVF").height()));
+        EXPECT_EQ(inWindow("btnExtract").topLeft(), QPoint(511, ch - 39));
+        EXPECT_GE(FindControl<QWidget>(FForm.get(), "pnlLeft")->width(), 200);
+        EXPECT_EQ(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->x(), (FindControl<QWidget>(FForm.get(), "pnlRight")->width() - 217) / 2);
+        EXPECT_EQ(FindControl<QWidget>(FForm.get(), "pnlRight")->height() - FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->geometry().bottom(), 281 - 268);
     }
 }
 
@@ -291,8 +297,8 @@ TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
     EXPECT_EQ(TTaskListView::TaskImageIndex(*FList->TaskOfRow(1)), TTaskListView::riPng);
     EXPECT_EQ(FocusedRow(), 0);
     EXPECT_EQ(SelectedRows(), QList<int>{0});
-    EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(0)->FOutputName);
-    EXPECT_TRUE(FPanel->edtTitle->isEnabled());
+    EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), FList->TaskOfRow(0)->FOutputName);
+    EXPECT_TRUE(FindControl<TqamEdit>(FPanel, "edtTitle")->isEnabled());
 
     // Cancelling the dialog adds nothing.
     AddByDialog({});
@@ -351,7 +357,7 @@ TEST_F(MainWindowTest, RemovingRows)
     EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(FocusedRow(), 0);
     EXPECT_EQ(SelectedRows(), QList<int>{0});
-    EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(0)->FOutputName);
+    EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), FList->TaskOfRow(0)->FOutputName);
 
     // Asked with nothing selected: Yes removes nothing.
     Select({}, 2);
@@ -371,9 +377,9 @@ TEST_F(MainWindowTest, RemovingRows)
     SendKey(Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(FList->topLevelItemCount(), 0);
     EXPECT_EQ(FForm->Proj().FTasks.Count(), 0);
-    EXPECT_TRUE(FPanel->edtTitle->text().isEmpty());
-    EXPECT_FALSE(FPanel->edtTitle->isEnabled());
-    EXPECT_FALSE(FPanel->cbVF->isEnabled());
+    EXPECT_TRUE(FindControl<TqamEdit>(FPanel, "edtTitle")->text().isEmpty());
+    EXPECT_FALSE(FindControl<TqamEdit>(FPanel, "edtTitle")->isEnabled());
+    EXPECT_FALSE(FindControl<QComboBox>(FPanel, "cbVF")->isEnabled());
 }
 
 TEST_F(MainWindowTest, MovingRowsKeepsSelectionFocusAndChecks)
@@ -406,7 +412,7 @@ TEST_F(MainWindowTest, MovingRowsKeepsSelectionFocusAndChecks)
         EXPECT_EQ(FocusedRow(), c.FocusedAfter);
         const int uncheckedRow = static_cast<int>(Column(TTaskListView::colFileName).indexOf(unchecked));
         EXPECT_FALSE(FList->IsRowChecked(uncheckedRow));
-        EXPECT_EQ(FPanel->edtTitle->text(), FList->TaskOfRow(c.FocusedAfter)->FOutputName);
+        EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), FList->TaskOfRow(c.FocusedAfter)->FOutputName);
         FPrompts->YesNoAnswers.push_back(true);
         FForm->btnRemoveAll->click();
     }
@@ -421,10 +427,10 @@ TEST_F(MainWindowTest, KeyboardAndCheckAll)
     SendKey(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(SelectedRows(), (QList<int>{0, 1, 2, 3}));
 
-    FForm->cbxCheck->click();
+    FindControl<QCheckBox>(FForm.get(), "cbxCheck")->click();
     for (int row = 0; row < 4; ++row)
         EXPECT_FALSE(FList->IsRowChecked(row));
-    FForm->cbxCheck->click();
+    FindControl<QCheckBox>(FForm.get(), "cbxCheck")->click();
     EXPECT_TRUE(FList->IsRowChecked(3));
 }
 
@@ -446,20 +452,20 @@ TEST_F(MainWindowTest, CheckAllFollowsTheRows)
         SCOPED_TRACE(c.Name);
         for (int row = 0; row < 4; ++row)
             FList->topLevelItem(row)->setCheckState(0, c.Checked.contains(row) ? Qt::Checked : Qt::Unchecked);
-        EXPECT_EQ(FForm->cbxCheck->checkState(), c.Box);
+        EXPECT_EQ(FindControl<QCheckBox>(FForm.get(), "cbxCheck")->checkState(), c.Box);
     }
     // A click on a mixed list checks every row.
     FList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-    FForm->cbxCheck->click();
+    FindControl<QCheckBox>(FForm.get(), "cbxCheck")->click();
     EXPECT_EQ(FList->CheckedRowsState(), Qt::Checked);
-    EXPECT_EQ(FForm->cbxCheck->checkState(), Qt::Checked);
+    EXPECT_EQ(FindControl<QCheckBox>(FForm.get(), "cbxCheck")->checkState(), Qt::Checked);
 }
 
 TEST_F(MainWindowTest, RowCommandsWaitForRows)
 {
     const auto enabled = [this] {
         return QList<bool>{FForm->btnConvert->isEnabled(), FForm->btnRemove->isEnabled(),
-                           FForm->btnRemoveAll->isEnabled(), FPanel->btnTarget->isEnabled()};
+                           FForm->btnRemoveAll->isEnabled(), FindControl<QAbstractButton>(FPanel, "btnTarget")->isEnabled()};
     };
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
     AddByDialog({MakeGif("one.gif")});
@@ -486,26 +492,26 @@ TEST_F(MainWindowTest, FrameCounterShowsWholeAtAThousandFrames)
         writer.AddFrame({.rect = QRect(0, 0, 1, 1), .delay = 10, .pixels = {std::uint8_t(i % 2)}});
     ASSERT_TRUE(writer.Save(FilePath("long.gif")));
     AddByDialog({FilePath("long.gif")});
-    FForm->btnPause->click();
+    FindControl<QAbstractButton>(FForm.get(), "btnPause")->click();
     for (int i = 0; i < 998; ++i)
-        FForm->btnNextFrame->click();
+        FindControl<QAbstractButton>(FForm.get(), "btnNextFrame")->click();
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(FForm->lblFrame->text(), "999 / 1000");
-    const QRect label(FForm->lblFrame->mapTo(FForm->pnlRight, QPoint(0, 0)), FForm->lblFrame->size());
-    EXPECT_GE(label.width(), FForm->lblFrame->fontMetrics().horizontalAdvance("999 / 1000"));
-    EXPECT_TRUE(FForm->pnlRight->rect().contains(label));
-    EXPECT_FALSE(label.intersects(FForm->btnPause->geometry().translated(FForm->pnlPlayerCtrl->pos())));
-    EXPECT_FALSE(label.intersects(FForm->btnPriorFrame->geometry().translated(FForm->pnlPlayerCtrl->pos())));
-    const int right = FForm->pnlRight->width() - FForm->pnlPlayerCtrl->geometry().right() - 1;
-    EXPECT_LE(std::abs(FForm->pnlPlayerCtrl->x() - right), 1) << "centred";
+    ASSERT_EQ(FindControl<QLabel>(FForm.get(), "lblFrame")->text(), "999 / 1000");
+    const QRect label(FindControl<QLabel>(FForm.get(), "lblFrame")->mapTo(FindControl<QWidget>(FForm.get(), "pnlRight"), QPoint(0, 0)), FindControl<QLabel>(FForm.get(), "lblFrame")->size());
+    EXPECT_GE(label.width(), FindControl<QLabel>(FForm.get(), "lblFrame")->fontMetrics().horizontalAdvance("999 / 1000"));
+    EXPECT_TRUE(FindControl<QWidget>(FForm.get(), "pnlRight")->rect().contains(label));
+    EXPECT_FALSE(label.intersects(FindControl<QAbstractButton>(FForm.get(), "btnPause")->geometry().translated(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->pos())));
+    EXPECT_FALSE(label.intersects(FindControl<QAbstractButton>(FForm.get(), "btnPriorFrame")->geometry().translated(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->pos())));
+    const int right = FindControl<QWidget>(FForm.get(), "pnlRight")->width() - FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->geometry().right() - 1;
+    EXPECT_LE(std::abs(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->x() - right), 1) << "centred";
 }
 
 TEST_F(MainWindowTest, OneFrameHasNothingToPlay)
 {
     AddByDialog({MakeGif("still.gif", 1)});
-    for (QWidget* button : {FForm->btnPlay, FForm->btnPause, FForm->btnPriorFrame, FForm->btnNextFrame})
+    for (QWidget* button : {FindControl<QAbstractButton>(FForm.get(), "btnPlay"), FindControl<QAbstractButton>(FForm.get(), "btnPause"), FindControl<QAbstractButton>(FForm.get(), "btnPriorFrame"), FindControl<QAbstractButton>(FForm.get(), "btnNextFrame")})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_EQ(FForm->lblFrame->text(), "1 / 1");
+    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblFrame")->text(), "1 / 1");
 }
 
 TEST_F(MainWindowTest, TheHintShowsOnlyOnAnEmptyList)
@@ -525,52 +531,52 @@ TEST_F(MainWindowTest, ThePanelWritesIntoTheTasks)
 
     // Three selected rows take the picture format; the title is the focused one's.
     Select({0, 1, 2}, 1);
-    FPanel->cbFormat->setCurrentIndex(0);
-    FPanel->cbFormat->setCurrentIndex(2);
+    FindControl<QComboBox>(FPanel, "cbFormat")->setCurrentIndex(0);
+    FindControl<QComboBox>(FPanel, "cbFormat")->setCurrentIndex(2);
     for (const TCvTask* task : {a, b, c})
         EXPECT_EQ(task->FImageFormat, gpitPng);
     const QString titleOfA = a->FOutputName;
-    FPanel->edtTitle->setText("renamed");
+    FindControl<TqamEdit>(FPanel, "edtTitle")->setText("renamed");
     EXPECT_EQ(b->FOutputName, "renamed");
     EXPECT_EQ(a->FOutputName, titleOfA);
 
     // The quality as it is typed (a JPEG's: the other formats have none).
     Select({3}, 3);
-    FPanel->cbFormat->setCurrentIndex(gpitJpeg);
-    FPanel->cbQuality->lineEdit()->clear();
-    QTest::keyClick(FPanel->cbQuality->lineEdit(), Qt::Key_8);
+    FindControl<QComboBox>(FPanel, "cbFormat")->setCurrentIndex(gpitJpeg);
+    FindControl<QComboBox>(FPanel, "cbQuality")->lineEdit()->clear();
+    QTest::keyClick(FindControl<QComboBox>(FPanel, "cbQuality")->lineEdit(), Qt::Key_8);
     EXPECT_EQ(d->FImageQuality, 8);
-    QTest::keyClick(FPanel->cbQuality->lineEdit(), Qt::Key_5);
+    QTest::keyClick(FindControl<QComboBox>(FPanel, "cbQuality")->lineEdit(), Qt::Key_5);
     EXPECT_EQ(d->FImageQuality, 85);
 
     // The video format goes into both selected rows and the extension label.
     Select({0, 3}, 3);
-    const int mkv = FPanel->cbVF->findText("(*.mkv)", Qt::MatchEndsWith);
+    const int mkv = FindControl<QComboBox>(FPanel, "cbVF")->findText("(*.mkv)", Qt::MatchEndsWith);
     ASSERT_GE(mkv, 0);
-    FPanel->cbVF->setCurrentIndex(mkv);
+    FindControl<QComboBox>(FPanel, "cbVF")->setCurrentIndex(mkv);
     EXPECT_EQ(Column(TTaskListView::colOutputFormat)[0], ".mkv");
     EXPECT_EQ(Column(TTaskListView::colOutputFormat)[3], ".mkv");
     EXPECT_NE(Column(TTaskListView::colOutputFormat)[1], ".mkv");
-    EXPECT_EQ(FPanel->lblExt->text(), ".mkv");
+    EXPECT_EQ(FindControl<QLabel>(FPanel, "lblExt")->text(), ".mkv");
 
     // "Use input path" shows the input folder; typing a folder unchecks it.
     FForm->Proj().FUseInputDir = false;
     FPanel->ShowTaskSettings(d);
-    FPanel->cbxUseInput->click();
+    FindControl<QCheckBox>(FPanel, "cbxUseInput")->click();
     EXPECT_TRUE(FForm->Proj().FUseInputDir);
-    EXPECT_EQ(FPanel->edtOutput->text(), FFiles.path() + "/");
-    FPanel->edtOutput->Edit()->clear();
-    QTest::keyClicks(FPanel->edtOutput->Edit(), "/tmp/out");
+    EXPECT_EQ(FindControl<TqamButtonEdit>(FPanel, "edtOutput")->text(), FFiles.path() + "/");
+    FindControl<TqamButtonEdit>(FPanel, "edtOutput")->Edit()->clear();
+    QTest::keyClicks(FindControl<TqamButtonEdit>(FPanel, "edtOutput")->Edit(), "/tmp/out");
     EXPECT_FALSE(FForm->Proj().FUseInputDir);
-    EXPECT_FALSE(FPanel->cbxUseInput->isChecked());
+    EXPECT_FALSE(FindControl<QCheckBox>(FPanel, "cbxUseInput")->isChecked());
     EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/out/");
     EXPECT_EQ(FForm->Proj().OutputFolder(*a), "/tmp/out/");
 
     // The folder picker; cancelling it changes nothing.
     FPrompts->FolderAnswers.push_back("/tmp/picked");
-    emit FPanel->edtOutput->ButtonClick();
+    emit FindControl<TqamButtonEdit>(FPanel, "edtOutput")->ButtonClick();
     EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/picked/");
-    emit FPanel->edtOutput->ButtonClick();
+    emit FindControl<TqamButtonEdit>(FPanel, "edtOutput")->ButtonClick();
     EXPECT_EQ(FForm->Proj().FOutputDir, "/tmp/picked/");
 }
 
@@ -584,10 +590,10 @@ TEST_F(MainWindowTest, MoreInfoOpensTheOutputSettingsOfTheFocusedTask)
         return true;
     });
     Select({1}, 1);
-    FPanel->btnTaskInfo->click();
+    FindControl<QAbstractButton>(FPanel, "btnTaskInfo")->click();
     emit FList->itemDoubleClicked(FList->topLevelItem(1), 1);
     EXPECT_EQ(asked, (QList<TCvTask*>{FList->TaskOfRow(1), FList->TaskOfRow(1)}));
-    EXPECT_EQ(FPanel->edtTitle->text(), "changed");
+    EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), "changed");
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)

@@ -1,5 +1,6 @@
 // A typed picture quality means the same in the settings panel, both settings
 // dialogs and the command line.
+#include "FindControl.h"
 #include "CommandLine.h"
 #include "CvConfig.h"
 #include "DialogFixture.h"
@@ -21,7 +22,7 @@ class QualityRuleTest : public DialogTest
 protected:
     int InPanel(TMainForm& form, const QString& text)
     {
-        form.Panel()->cbQuality->setEditText(text);
+        FindControl<QComboBox>(form.Panel(), "cbQuality")->setEditText(text);
         return form.TaskList()->TaskOfRow(0)->FImageQuality;
     }
     int InOutputDialog(TCvTask& task, const QString& text)
@@ -66,7 +67,7 @@ TEST_F(QualityRuleTest, TypedPastedNegativeTooLargeAndTextAlike)
     dialogTask.FImageFormat = gpitJpeg;
     TMainForm window;
     window.TaskList()->AddFiles({dialogTask.FInputFile});
-    window.Panel()->cbFormat->setCurrentIndex(gpitJpeg);
+    FindControl<QComboBox>(window.Panel(), "cbFormat")->setCurrentIndex(gpitJpeg);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(InPanel(window, c.Text), c.Windows);
@@ -84,21 +85,21 @@ TEST_F(QualityRuleTest, QualityIsOfferedOnlyForJpeg)
     TSettingsPanel& panel = *window.Panel();
     for (int format : {gpitBmp, gpitJpeg, gpitPng}) {
         SCOPED_TRACE(format);
-        panel.cbFormat->setCurrentIndex(format);
-        EXPECT_EQ(panel.cbQuality->isEnabled(), format == gpitJpeg);
+        FindControl<QComboBox>(&panel, "cbFormat")->setCurrentIndex(format);
+        EXPECT_EQ(FindControl<QComboBox>(&panel, "cbQuality")->isEnabled(), format == gpitJpeg);
         task.FImageFormat = static_cast<TGPImageType>(format);
         TVOutputInfoForm dialog(*FProj, task);
         dialog.LoadTask();
         EXPECT_EQ(dialog.cbQuality->isEnabled(), format == gpitJpeg);
     }
     // Enter keeps a typed quality without making it a choice of the list.
-    panel.cbFormat->setCurrentIndex(gpitJpeg);
-    const int choices = panel.cbQuality->count();
-    panel.cbQuality->setFocus();
-    panel.cbQuality->setEditText(QStringLiteral("42"));
+    FindControl<QComboBox>(&panel, "cbFormat")->setCurrentIndex(gpitJpeg);
+    const int choices = FindControl<QComboBox>(&panel, "cbQuality")->count();
+    FindControl<QComboBox>(&panel, "cbQuality")->setFocus();
+    FindControl<QComboBox>(&panel, "cbQuality")->setEditText(QStringLiteral("42"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.cbQuality->lineEdit(), &enter);
-    EXPECT_EQ(panel.cbQuality->count(), choices);
+    QCoreApplication::sendEvent(FindControl<QComboBox>(&panel, "cbQuality")->lineEdit(), &enter);
+    EXPECT_EQ(FindControl<QComboBox>(&panel, "cbQuality")->count(), choices);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Converting from the main window: the progress on rows, bar and label, the
 // notices and questions of a run, extracting the focused task alone, whole
 // runs to real files, and the logo watermark.
+#include "FindControl.h"
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "EngineMessage.h"
@@ -90,14 +91,14 @@ TEST_F(RunControlTest, ProgressAndSuccessMessagesFillRowsBarAndLabel)
     FList->AddFiles({MakeGif("a.gif"), MakeGif("b.gif"), MakeGif("c.gif")});
     FForm->EnterConvertingState();
     Send(WM_CONVERT_PROGRESS, 0 | (3 << 16), 57);
-    EXPECT_EQ(FForm->lblProgress->text(), "1 / 3");
-    EXPECT_EQ(FForm->ProgressBar1->Percent(), 33) << "before the first job has finished";
-    EXPECT_TRUE(FForm->ProgressBar1->isVisible());
+    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "1 / 3");
+    EXPECT_EQ(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->Percent(), 33) << "before the first job has finished";
+    EXPECT_TRUE(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->isVisible());
     EXPECT_EQ(Cell(0), "57%");
 
     Send(WM_CONVERT_SUCCESS, 3, 2);
-    EXPECT_EQ(FForm->lblProgress->text(), "3 / 3");
-    EXPECT_EQ(FForm->ProgressBar1->Percent(), 100);
+    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "3 / 3");
+    EXPECT_EQ(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->Percent(), 100);
     EXPECT_EQ(Cell(2), "100%");
     EXPECT_EQ(Cell(1), "");
 
@@ -147,8 +148,8 @@ TEST_F(RunControlTest, ExtractWithoutBatchConvertsTheFocusedTaskAlone)
     for (int row : {0, 2})
         FList->SetProgressText(FList->topLevelItem(row), "kept");
     FList->setCurrentItem(FList->topLevelItem(1));
-    FForm->Panel()->cbxBatch->setChecked(false);
-    FForm->Panel()->btnExtract->click();
+    FindControl<QCheckBox>(FForm->Panel(), "cbxBatch")->setChecked(false);
+    FindControl<QAbstractButton>(FForm->Panel(), "btnExtract")->click();
     EXPECT_TRUE(FForm->Converting());
     ASSERT_TRUE(RunEnds());
     const TCvProj& proj = FForm->Proj();
@@ -177,7 +178,7 @@ TEST_F(RunControlTest, TwoGifsAndAPictureToRealVideos)
         EXPECT_GT(file.size(), 100);
         EXPECT_EQ(Cell(row), "100%");
     }
-    EXPECT_EQ(FForm->lblProgress->text(), "3 / 3");
+    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "3 / 3");
     EXPECT_TRUE(FakePrompts().Calls.contains("OpenDir " + proj.OutputFolder(*FList->TaskOfRow(0))));
 }
 
@@ -187,8 +188,8 @@ TEST_F(RunControlTest, ARunWithTheLogoStampsEveryExtractedFrame)
     TCvProj& proj = FForm->Proj();
     proj.FLogo = TLogoSet{true, MakePicture("logo.png", {4, 3}, Qt::red), LP_TOP_LEFT, 1, 1};
     FList->setCurrentItem(FList->topLevelItem(0));
-    FForm->Panel()->cbxBatch->setChecked(false);
-    FForm->Panel()->btnExtract->click();
+    FindControl<QCheckBox>(FForm->Panel(), "cbxBatch")->setChecked(false);
+    FindControl<QAbstractButton>(FForm->Panel(), "btnExtract")->click();
     ASSERT_TRUE(RunEnds());
     QDir folder(proj.OutputFolder(*FList->TaskOfRow(0)));
     const QStringList frames = folder.entryList({"a_*"}, QDir::Files);

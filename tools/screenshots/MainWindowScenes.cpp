@@ -7,6 +7,7 @@
 #include "TaskListView.h"
 #include "TqamButton.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -123,8 +124,8 @@ std::unique_ptr<QWidget> MainWindowConverting()
 std::unique_ptr<QWidget> MainWindowPreviewStopped()
 {
     std::unique_ptr<TMainForm> form = WindowWithTasks();
-    form->btnPause->click();
+    form->findChild<QAbstractButton*>(QStringLiteral("btnPause"))->click();
     for (int i = 0; i < 5; ++i)
-        form->btnNextFrame->click();
+        form->findChild<QAbstractButton*>(QStringLiteral("btnNextFrame"))->click();
     return form;
 }

@@ -85,3 +85,17 @@ void TListSidePanel::HideRunProgress()
     ProgressBar1->hide();
     lblProgress->hide();
 }
+
+void TListSidePanel::ShowRunProgress(int percent, const QString& counter)
+{
+    if (percent >= 0)
+        ProgressBar1->SetPercent(percent);
+    lblProgress->setText(counter);
+    ProgressBar1->show();
+    lblProgress->show();
+}
+
+void TListSidePanel::SetProgressBackColor(const QColor& color)
+{
+    ProgressBar1->SetBackColor(color);
+}

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QColor;
 class QLabel;
 class TAnchors;
 class TCvProj;
@@ -23,8 +24,20 @@ public:
 
     TListSidePanel(TCvProj& proj, TAnchors& anchors, QWidget* parent = nullptr);
 
+    TTaskListView* TaskList() const { return lvTask; }
+    // The run's progress: the bar at percent (unchanged for a negative one)
+    // and the "n / N" counter.
+    void ShowRunProgress(int percent, const QString& counter);
     // Hides the progress bar and its counter.
     void HideRunProgress();
+    // The bar's background, the colour of the window around it.
+    void SetProgressBackColor(const QColor& color);
+
+private:
+    // "Check / Uncheck all" as the rows are: all, none or some checked.
+    void ShowCheckedRows(Qt::CheckState state);
+    void CreateListFrame(TAnchors& anchors);
+    void CreateBottomStrip(TAnchors& anchors);
 
     TTaskListView* lvTask = nullptr;
     TqamImage* imgTaskTop = nullptr;
@@ -36,10 +49,4 @@ public:
     QCheckBox* cbxCheck = nullptr;
     TqamProgressBar* ProgressBar1 = nullptr;
     QLabel* lblProgress = nullptr;
-
-private:
-    // "Check / Uncheck all" as the rows are: all, none or some checked.
-    void ShowCheckedRows(Qt::CheckState state);
-    void CreateListFrame(TAnchors& anchors);
-    void CreateBottomStrip(TAnchors& anchors);
 };

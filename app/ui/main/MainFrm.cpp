@@ -81,7 +81,8 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     CreateToolbar();
     CreateHelpMenu();
     CreateClientPanel();
-    FPanel = new TSettingsPanel(this, *FAnchors, *FProj, *lvTask, CvConfig());
+    FPanel = new TSettingsPanel(*FProj, *TaskList(), CvConfig(), this);
+    FAnchors->Anchor(FPanel, Qt::LeftEdge | Qt::BottomEdge);
     CreateRunButtons();
     ConnectParts();
     SetOutputInfoDialog(
@@ -126,7 +127,6 @@ TMainForm::~TMainForm()
     // The tracking thread ends first, so that what it found is saved too.
     FInstallTrackThread.reset();
     SaveConfiguration();
-    FPreview.reset();
     FProj.reset();  // stops and waits for a running conversion
     FRunPart.reset();  // its logo picture outlives the worker that drew it
 }
@@ -226,52 +226,18 @@ void TMainForm::CreateClientPanel()
     auto* layout = new QHBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
-    auto* listSide = new TListSidePanel(*FProj, *FAnchors);
-    auto* previewSide = new TPreviewSidePanel(*FAnchors);
-    TakeListSide(*listSide);
-    TakePreviewSide(*previewSide);
-    Splitter1->addWidget(pnlLeft);
-    Splitter1->addWidget(pnlRight);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({TListSidePanel::DESIGN_SIZE.width(), TPreviewSidePanel::DESIGN_SIZE.width()});
-}
-
-void TMainForm::TakeListSide(TListSidePanel& side)
-{
-    FListSide = &side;
-    pnlLeft = &side;
-    lvTask = side.lvTask;
-    lvTask->SetCaption(AppTitle());
-    lvTask->installEventFilter(this);
-    imgTaskTop = side.imgTaskTop;
-    imgTaskTopRight = side.imgTaskTopRight;
-    imgTaskRight = side.imgTaskRight;
-    imgTaskBottom = side.imgTaskBottom;
-    imgTaskRightBottom = side.imgTaskRightBottom;
-    Panel3 = side.Panel3;
-    cbxCheck = side.cbxCheck;
-    ProgressBar1 = side.ProgressBar1;
-    lblProgress = side.lblProgress;
-}
-
-void TMainForm::TakePreviewSide(TPreviewSidePanel& side)
-{
-    pnlRight = &side;
-    Label13 = side.Label13;
-    pnlPreview = side.pnlPreview;
-    imgPreview = side.imgPreview;
-    pnlPlayerCtrl = side.pnlPlayerCtrl;
-    btnPlay = side.btnPlay;
-    btnPause = side.btnPause;
-    lblFrame = side.lblFrame;
-    btnPriorFrame = side.btnPriorFrame;
-    btnNextFrame = side.btnNextFrame;
-    const TPreviewControls controls{pnlPreview, imgPreview, btnPlay, btnPause, btnPriorFrame, btnNextFrame, lblFrame};
-    FPreview = std::make_unique<TPreviewPlayer>(controls, [] {
+    FListSide = new TListSidePanel(*FProj, *FAnchors);
+    FListSide->TaskList()->SetCaption(AppTitle());
+    FListSide->TaskList()->installEventFilter(this);
+    FPreviewSide = new TPreviewSidePanel(*FAnchors, [] {
         const TCvConfig* config = CvConfig();
         return config ? config->PreviewLoop() : true;
     });
+    Splitter1->addWidget(FListSide);
+    Splitter1->addWidget(FPreviewSide);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({TListSidePanel::DESIGN_SIZE.width(), TPreviewSidePanel::DESIGN_SIZE.width()});
 }
 
 void TMainForm::CreateRunButtons()
@@ -288,24 +254,24 @@ void TMainForm::CreateRunButtons()
 void TMainForm::ConnectParts()
 {
     connect(btnAdd, &TqamButton::clicked, this, &TMainForm::acAddExecute);
-    connect(btnRemove, &TqamButton::clicked, lvTask, &TTaskListView::RemoveSelected);
-    connect(btnRemoveAll, &TqamButton::clicked, lvTask, &TTaskListView::RemoveAll);
-    connect(btnUp, &TqamButton::clicked, lvTask, &TTaskListView::MoveUp);
-    connect(btnDown, &TqamButton::clicked, lvTask, &TTaskListView::MoveDown);
+    connect(btnRemove, &TqamButton::clicked, TaskList(), &TTaskListView::RemoveSelected);
+    connect(btnRemoveAll, &TqamButton::clicked, TaskList(), &TTaskListView::RemoveAll);
+    connect(btnUp, &TqamButton::clicked, TaskList(), &TTaskListView::MoveUp);
+    connect(btnDown, &TqamButton::clicked, TaskList(), &TTaskListView::MoveDown);
     connect(btnOption, &TqamButton::clicked, this, &TMainForm::acOptionExecute);
     connect(btnHelp, &TqamButton::clicked, this, &TMainForm::btnHelpClick);
-    connect(lvTask, &TTaskListView::TaskShown, this, [this](TCvTask* task) {
+    connect(TaskList(), &TTaskListView::TaskShown, this, [this](TCvTask* task) {
         ShowTaskSettings(task);
         LoadPreview(*task);
     });
-    connect(lvTask, &TTaskListView::ListEmptied, this, [this] {
+    connect(TaskList(), &TTaskListView::ListEmptied, this, [this] {
         ShowTaskSettings(nullptr);
         ClearPreview();
     });
-    connect(lvTask, &TTaskListView::TasksChanged, this, &TMainForm::HideRunProgress);
-    connect(lvTask, &TTaskListView::CheckedRowsChanged, this, &TMainForm::UpdateCommands);
-    connect(lvTask, &TTaskListView::TaskInfoRequested, FPanel, &TSettingsPanel::btnTaskInfoClick);
-    connect(lvTask, &TTaskListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
+    connect(TaskList(), &TTaskListView::TasksChanged, this, &TMainForm::HideRunProgress);
+    connect(TaskList(), &TTaskListView::CheckedRowsChanged, this, &TMainForm::UpdateCommands);
+    connect(TaskList(), &TTaskListView::TaskInfoRequested, FPanel, &TSettingsPanel::btnTaskInfoClick);
+    connect(TaskList(), &TTaskListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
     FPanel->SetConvertingQuery([this] { return FConverting; });
 }
 
@@ -329,9 +295,9 @@ void TMainForm::ApplySkin()
     palette.setColor(QPalette::Window, WINDOW_COLOR);
     setPalette(palette);
     setAutoFillBackground(true);
-    ProgressBar1->SetBackColor(WINDOW_COLOR);
+    FListSide->SetProgressBackColor(WINDOW_COLOR);
     LoadFormSkin(this, QString());
-    FPanel->btnTaskInfo->AssignBitmap(*FPanel->btnTarget);
+    FPanel->ShareButtonPictures();
     logoAM->LoadPicture(SkinDir() + QStringLiteral("TBaseUIForm.imgIco.bmp"));
 }
 
@@ -350,22 +316,9 @@ void TMainForm::AdjustLayoutForDpi()
     imgSeparator->move(imgSeparator->x(), 28);
     btnHelp->move(btnHelp->x(), 37);
     pnlClient->setGeometry(14, 74, cw - 24, ch - 199);
-    TSettingsPanel& panel = *FPanel;
-    const auto top = [](QWidget* control, int y) { control->move(control->x(), y); };
-    top(panel.lblOutput, ch - 101);
-    top(panel.edtOutput, ch - 103);
-    top(panel.btnTarget, ch - 104);
-    top(panel.lblSWFTitle, ch - 70);
-    top(panel.edtTitle, ch - 74);
-    top(panel.lblExt, ch - 70);
-    top(panel.cbxUseInput, ch - 68);
-    top(panel.btnTaskInfo, ch - 73);
-    for (QLabel* label : {panel.lblSWFSize, panel.lblImageFormat, panel.lblQuality})
-        top(label, ch - 36);
-    for (QComboBox* combo : {panel.cbVF, panel.cbFormat, panel.cbQuality})
-        top(combo, ch - 38);
-    top(panel.btnExtract, ch - 39);
-    top(panel.cbxBatch, ch - 60);
+    // The panel keeps its distance to the bottom edge, the window's size
+    // before the screen's density changed it.
+    FPanel->move(0, ch - (DESIGN_SIZE.height() - TSettingsPanel::DESIGN_PLACE.y()));
     btnConvert->move(cw - 180, ch - 80);
     btnCancel->move(cw - 180, ch - 80);
 }
@@ -401,12 +354,12 @@ void TMainForm::LeaveConvertingState()
 void TMainForm::UpdateCommands()
 {
     // Commands on rows wait for rows, and the list stays as it is during a run.
-    const bool rows = lvTask->topLevelItemCount() > 0;
+    const bool rows = TaskList()->topLevelItemCount() > 0;
     btnAdd->setEnabled(!FConverting);
     for (TqamButton* button : {btnRemove, btnRemoveAll, btnUp, btnDown})
         button->setEnabled(rows && !FConverting);
     btnConvert->setEnabled(rows);
-    FPanel->btnTarget->setEnabled(rows);
+    FPanel->SetFindTargetEnabled(rows);
 }
 
 void TMainForm::ShowTaskSettings(TCvTask* task)
@@ -416,17 +369,27 @@ void TMainForm::ShowTaskSettings(TCvTask* task)
 
 TCvTask* TMainForm::FocusedTask() const
 {
-    return lvTask->FocusedTask();
+    return TaskList()->FocusedTask();
+}
+
+TTaskListView* TMainForm::TaskList() const
+{
+    return FListSide->TaskList();
+}
+
+TPreviewPlayer* TMainForm::Preview() const
+{
+    return &FPreviewSide->Player();
 }
 
 void TMainForm::LoadPreview(TCvTask& task)
 {
-    FPreview->LoadPreview(task);
+    Preview()->LoadPreview(task);
 }
 
 void TMainForm::ClearPreview()
 {
-    FPreview->ClearPreview();
+    Preview()->ClearPreview();
 }
 
 void TMainForm::HideRunProgress()
@@ -436,7 +399,7 @@ void TMainForm::HideRunProgress()
 
 void TMainForm::acAddExecute()
 {
-    lvTask->AddByDialog();
+    TaskList()->AddByDialog();
 }
 
 void TMainForm::AddDroppedFiles(const QStringList& files)
@@ -449,7 +412,7 @@ void TMainForm::AddDroppedFiles(const QStringList& files)
         if (FileMatchesFilter(file, filter))
             accepted << file;
     if (!accepted.isEmpty())
-        lvTask->AddFiles(accepted);
+        TaskList()->AddFiles(accepted);
 }
 
 void TMainForm::acOptionExecute()
@@ -459,7 +422,7 @@ void TMainForm::acOptionExecute()
         return;
     if (FOptionsFlow(*FProj, *config, FConverting, this)) {
         ShowTaskSettings(FocusedTask());
-        lvTask->RefreshOutputFormatColumn();
+        TaskList()->RefreshOutputFormatColumn();
     }
 }
 
@@ -540,7 +503,7 @@ bool TMainForm::ListKeyDown(QKeyEvent* key)
     if (key->key() == Qt::Key_A && (modifiers & Qt::ControlModifier)) {
         // Ctrl alone selects all; with another modifier the key does nothing.
         if (modifiers == Qt::ControlModifier)
-            lvTask->selectAll();
+            TaskList()->selectAll();
         return true;
     }
     if (key->key() == Qt::Key_Delete) {
@@ -553,7 +516,7 @@ bool TMainForm::ListKeyDown(QKeyEvent* key)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == lvTask && e->type() == QEvent::KeyPress)
+    if (watched == TaskList() && e->type() == QEvent::KeyPress)
         return ListKeyDown(static_cast<QKeyEvent*>(e));
     if (watched == lblTitle && e->type() == QEvent::MouseMove)
         CaptionMouseMove(lblTitle, static_cast<QMouseEvent*>(e)->position().toPoint());

@@ -88,10 +88,12 @@ public:
     void SetTrackingAddresses(const QString& trackUrl, const QString& partnerUrl);
 
     // The parts.
-    TTaskListView* TaskList() const { return lvTask; }
+    TTaskListView* TaskList() const;
+    TListSidePanel* ListSide() const { return FListSide; }
     TSettingsPanel* Panel() const { return FPanel; }
     void SetRunPart(std::unique_ptr<IRunPart> part);
-    TPreviewPlayer* Preview() const { return FPreview.get(); }
+    TPreviewSidePanel* PreviewSide() const { return FPreviewSide; }
+    TPreviewPlayer* Preview() const;
     // The options flow (returns true when the defaults went into the tasks);
     // and the video output settings dialog of one task.
     using TOptionsFlow = std::function<bool(TCvProj&, TCvConfig&, bool converting, QWidget* parent)>;
@@ -147,31 +149,9 @@ public:
     TqamButton* btnOption = nullptr;
     TqamButton* btnHelp = nullptr;
     QMenu* pmHelp = nullptr;
-    // List side.
+    // The client area: the list side and the preview side in a splitter.
     QWidget* pnlClient = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QWidget* pnlLeft = nullptr;
-    TTaskListView* lvTask = nullptr;
-    TqamImage* imgTaskTop = nullptr;
-    TqamImage* imgTaskTopRight = nullptr;
-    TqamImage* imgTaskRight = nullptr;
-    TqamImage* imgTaskBottom = nullptr;
-    TqamImage* imgTaskRightBottom = nullptr;
-    QWidget* Panel3 = nullptr;
-    QCheckBox* cbxCheck = nullptr;
-    TqamProgressBar* ProgressBar1 = nullptr;
-    QLabel* lblProgress = nullptr;
-    // Preview side.
-    QWidget* pnlRight = nullptr;
-    QLabel* Label13 = nullptr;
-    QWidget* pnlPreview = nullptr;
-    TqamImage* imgPreview = nullptr;
-    QWidget* pnlPlayerCtrl = nullptr;
-    TqamButton* btnPlay = nullptr;
-    TqamButton* btnPause = nullptr;
-    QLabel* lblFrame = nullptr;
-    TqamButton* btnPriorFrame = nullptr;
-    TqamButton* btnNextFrame = nullptr;
     // Run buttons.
     TqamButton* btnConvert = nullptr;
     TqamButton* btnCancel = nullptr;
@@ -194,8 +174,6 @@ private:
     void CreateToolbar();
     void CreateHelpMenu();
     void CreateClientPanel();
-    void TakeListSide(TListSidePanel& side);
-    void TakePreviewSide(TPreviewSidePanel& side);
     void CreateRunButtons();
     void ConnectParts();
 
@@ -224,7 +202,7 @@ private:
     TSettingsPanel* FPanel = nullptr;
     TListSidePanel* FListSide = nullptr;
     std::unique_ptr<IRunPart> FRunPart;
-    std::unique_ptr<TPreviewPlayer> FPreview;
+    TPreviewSidePanel* FPreviewSide = nullptr;
     TOptionsFlow FOptionsFlow;
     std::unique_ptr<TInstallTrackThread> FInstallTrackThread;
     QString FTrackUrl;

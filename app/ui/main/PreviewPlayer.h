@@ -24,7 +24,7 @@ class TqamImage;
 // set (then as far as they fit). Never smaller than 1 x 1 for a picture.
 QSize GetFillSize(int maxWidth, int maxHeight, int width, int height, bool enlarge);
 
-// The window's controls the player drives; the window owns them.
+// The controls the player drives; the preview side owns them.
 struct TPreviewControls
 {
     QWidget* pnlPreview = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "FormParts.h"
+#include "PreviewPlayer.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
 
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 
-TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, QWidget* parent)
+TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, std::function<bool()> previewLoop, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlRight"));
@@ -32,6 +33,15 @@ TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, QWidget* parent)
     CreatePlayerControls();
     anchors.Anchor(pnlPreview, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     anchors.Anchor(pnlPlayerCtrl, Qt::BottomEdge);
+    const TPreviewControls controls{pnlPreview, imgPreview, btnPlay, btnPause, btnPriorFrame, btnNextFrame, lblFrame};
+    FPlayer = std::make_unique<TPreviewPlayer>(controls, std::move(previewLoop));
+}
+
+// The player goes first: its animation must not paint into controls on their
+// way out.
+TPreviewSidePanel::~TPreviewSidePanel()
+{
+    FPlayer.reset();
 }
 
 // A one-pixel outline around the picture, in eight pieces the skin colours.

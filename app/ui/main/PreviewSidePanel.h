@@ -1,13 +1,17 @@
 #pragma once
 // The right side of the window's client area (pnlRight): the "Preview" title,
-// the black picture panel and the player buttons centred under it. The
-// preview player fills and drives them, and fits the picture to the panel.
+// the black picture panel and the player buttons centred under it, driven by
+// the preview player the side owns.
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class TAnchors;
 class TqamButton;
 class TqamImage;
+class TPreviewPlayer;
 
 class TPreviewSidePanel : public QWidget
 {
@@ -22,17 +26,11 @@ public:
     static constexpr int BUTTON_GAP = 2;
     static constexpr int LABEL_GAP = 16;
 
-    explicit TPreviewSidePanel(TAnchors& anchors, QWidget* parent = nullptr);
+    // previewLoop: whether playback goes on after a pass.
+    TPreviewSidePanel(TAnchors& anchors, std::function<bool()> previewLoop, QWidget* parent = nullptr);
+    ~TPreviewSidePanel() override;
 
-    QLabel* Label13 = nullptr;
-    QWidget* pnlPreview = nullptr;
-    TqamImage* imgPreview = nullptr;
-    QWidget* pnlPlayerCtrl = nullptr;
-    TqamButton* btnPlay = nullptr;
-    TqamButton* btnPause = nullptr;
-    QLabel* lblFrame = nullptr;
-    TqamButton* btnPriorFrame = nullptr;
-    TqamButton* btnNextFrame = nullptr;
+    TPreviewPlayer& Player() const { return *FPlayer; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -43,4 +41,15 @@ private:
     void CreatePlayerControls();
     // The player's bar as wide as its counter needs, centred.
     void FitPlayerControls();
+
+    QLabel* Label13 = nullptr;
+    QWidget* pnlPreview = nullptr;
+    TqamImage* imgPreview = nullptr;
+    QWidget* pnlPlayerCtrl = nullptr;
+    TqamButton* btnPlay = nullptr;
+    TqamButton* btnPause = nullptr;
+    QLabel* lblFrame = nullptr;
+    TqamButton* btnPriorFrame = nullptr;
+    TqamButton* btnNextFrame = nullptr;
+    std::unique_ptr<TPreviewPlayer> FPlayer;
 };

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "CvProj.h"
 #include "EngineMessage.h"
+#include "ListSidePanel.h"
 #include "LogoPainter.h"
 #include "MainFrm.h"
 #include "OverwriteFrm.h"
@@ -40,9 +41,9 @@ TRunControl::TRunControl(TMainForm& form) : FForm(form), FProj(form.Proj())
 {
     TSettingsPanel& panel = *form.Panel();
     connect(form.btnConvert, &QAbstractButton::clicked, this, [this] { btnConvertClick(FForm.btnConvert); });
-    connect(panel.btnExtract, &QAbstractButton::clicked, this, [this] { btnConvertClick(FForm.Panel()->btnExtract); });
+    connect(&panel, &TSettingsPanel::ExtractClicked, this, [this] { btnConvertClick(FForm.Panel()); });
     connect(form.btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
-    connect(panel.btnTarget, &QAbstractButton::clicked, this, &TRunControl::btnTargetClick);
+    connect(&panel, &TSettingsPanel::FindTargetClicked, this, &TRunControl::btnTargetClick);
 }
 
 TRunControl::~TRunControl() = default;
@@ -57,7 +58,7 @@ void TRunControl::btnConvertClick(QObject* sender)
     TSettingsPanel& panel = *FForm.Panel();
     panel.SaveControlToTask(FForm.FocusedTask(), nullptr);
     const bool imageMode = sender != FForm.btnConvert;
-    if (!imageMode || panel.cbxBatch->isChecked()) {
+    if (!imageMode || panel.BatchExtract()) {
         if (TakeCheckedRows() == 0) {
             Prompts().ShowMessage(FForm.TaskList()->topLevelItemCount() == 0 ? NothingToConvert : NothingChecked,
                                   Caption(), TMsgIcon::Information);
@@ -130,7 +131,7 @@ void TRunControl::btnTargetClick()
         OpenFileDirOrTell(FProj.OutputFile(*task), Caption());
         return;
     }
-    const QString output = FForm.Panel()->edtOutput->text();
+    const QString output = FForm.Panel()->OutputText();
     if (!output.isEmpty())
         OpenDirOrTell(output, Caption());
 }
@@ -166,11 +167,8 @@ QTreeWidgetItem* TRunControl::ItemOfJob(int index) const
 
 void TRunControl::ShowJobProgress(int index, int count)
 {
-    if (count > 0)
-        FForm.ProgressBar1->SetPercent(JobPercent(index, count));
-    FForm.lblProgress->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(count));
-    FForm.ProgressBar1->show();
-    FForm.lblProgress->show();
+    FForm.ListSide()->ShowRunProgress(count > 0 ? JobPercent(index, count) : -1,
+                                      QStringLiteral("%1 / %2").arg(index + 1).arg(count));
 }
 
 void TRunControl::ConvertProgress(int index, int count, int percent)

@@ -25,7 +25,8 @@ public:
     explicit TRunControl(TMainForm& form);
     ~TRunControl() override;
 
-    // Convert (sender btnConvert) or extract the frames (btnExtract).
+    // Convert (sender btnConvert) or extract the frames (any other sender:
+    // the settings panel's "Extract image serial").
     void btnConvertClick(QObject* sender);
     // Asks "Cancel conversion now?"; true when the run was cancelled.
     bool btnCancelClick();

@@ -1,6 +1,5 @@
 #include "SettingsPanel.h"
 
-#include "Anchors.h"
 #include "App.h"
 #include "BasUtils.h"
 #include "CvApp.h"
@@ -107,18 +106,20 @@ QString ProgramFolder()
 
 } // namespace
 
-TSettingsPanel::TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, TTaskListView& list,
-                               const TCvConfig* config)
-    : QObject(host), FProj(proj), FList(list), FConfig(config)
+TSettingsPanel::TSettingsPanel(TCvProj& proj, TTaskListView& list, const TCvConfig* config, QWidget* parent)
+    : QWidget(parent), FProj(proj), FList(list), FConfig(config)
 {
-    CreateControls(host);
+    setObjectName(QStringLiteral("pnlSettings"));
+    setGeometry(DESIGN_PLACE);
+    CreateControls();
     ColourTexts();
-    AnchorControls(anchors);
     ConnectHandlers();
 }
 
-void TSettingsPanel::CreateControls(QWidget* host)
+// The controls at their design places in the window, less the panel's own.
+void TSettingsPanel::CreateControls()
 {
+    QWidget* host = this;
     lblOutput = MakeLabel(host, "lblOutput", tr("Output"), 31, 379, true);
     edtOutput = new TqamButtonEdit(host);
     edtOutput->setObjectName(QStringLiteral("edtOutput"));
@@ -149,6 +150,9 @@ void TSettingsPanel::CreateControls(QWidget* host)
     cbQuality->addItems(ImageQualityChoices());
     cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
     btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 128, 23));  // clear of Convert at the minimum width
+    // The places above are the window's; the panel starts at its own place.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->move(control->pos() - DESIGN_PLACE.topLeft());
 }
 
 // The panel sits on the window's dark frame: its texts are light.
@@ -157,15 +161,6 @@ void TSettingsPanel::ColourTexts()
     for (QWidget* text : std::initializer_list<QWidget*>{lblOutput, lblSWFTitle, lblExt, cbxUseInput, lblSWFSize,
                                                         lblImageFormat, lblQuality, cbxBatch})
         SetTextColor(text, PANEL_TEXT_COLOR);
-}
-
-void TSettingsPanel::AnchorControls(TAnchors& anchors)
-{
-    const QList<QWidget*> controls = {lblOutput, edtOutput,  btnTarget,      lblSWFTitle, edtTitle, lblExt,
-                                      cbxUseInput, btnTaskInfo, lblSWFSize, cbVF,   lblImageFormat, cbFormat,
-                                      lblQuality, cbQuality,  cbxBatch,       btnExtract};
-    for (QWidget* control : controls)
-        anchors.Anchor(control, Qt::LeftEdge | Qt::BottomEdge);
 }
 
 void TSettingsPanel::ConnectHandlers()
@@ -181,6 +176,28 @@ void TSettingsPanel::ConnectHandlers()
     connect(edtOutput, &TqamButtonEdit::ButtonClick, this, &TSettingsPanel::edtOutputButtonClick);
     connect(cbxUseInput, &QCheckBox::clicked, this, &TSettingsPanel::cbxUseInputClick);
     connect(btnTaskInfo, &TqamButton::clicked, this, &TSettingsPanel::btnTaskInfoClick);
+    connect(btnExtract, &TqamButton::clicked, this, &TSettingsPanel::ExtractClicked);
+    connect(btnTarget, &TqamButton::clicked, this, &TSettingsPanel::FindTargetClicked);
+}
+
+bool TSettingsPanel::BatchExtract() const
+{
+    return cbxBatch->isChecked();
+}
+
+QString TSettingsPanel::OutputText() const
+{
+    return edtOutput->text();
+}
+
+void TSettingsPanel::SetFindTargetEnabled(bool enabled)
+{
+    btnTarget->setEnabled(enabled);
+}
+
+void TSettingsPanel::ShareButtonPictures()
+{
+    btnTaskInfo->AssignBitmap(*btnTarget);
 }
 
 void TSettingsPanel::SetupVideoMode(bool dpi96)

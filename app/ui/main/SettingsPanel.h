@@ -1,12 +1,13 @@
 #pragma once
 // The settings panel under the task list: the output folder, the output name
 // of the focused task with its format's extension, the video format, and the
-// picture format and quality of extracted frames. Its controls are children
-// of the window at their places there; the panel object loads them from a
-// task, writes the user's changes back and enables them.
+// picture format and quality of extracted frames, with "Find target", "More
+// info...", "Batch extract" and "Extract image serial". It builds and places
+// its own controls (the window only places the panel, along its bottom left),
+// loads them from a task, writes the user's changes back and enables them.
 #include "Ffvclutils.h"
 
-#include <QObject>
+#include <QWidget>
 
 #include <functional>
 
@@ -14,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QWidget;
-class TAnchors;
 class TCvConfig;
 class TCvProj;
 class TCvTask;
@@ -23,14 +23,17 @@ class TqamButtonEdit;
 class TqamEdit;
 class TTaskListView;
 
-class TSettingsPanel : public QObject
+class TSettingsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    // host: the window the controls are placed on; config may be nullptr
-    // (then the built-in defaults stand for its values).
-    TSettingsPanel(QWidget* host, TAnchors& anchors, TCvProj& proj, TTaskListView& list, const TCvConfig* config);
+    // Where the panel sits in the window at its design size (880 x 480); it
+    // keeps its distance to the window's bottom edge.
+    static constexpr QRect DESIGN_PLACE{0, 370, 680, 110};
+
+    // config may be nullptr (then the built-in defaults stand for its values).
+    TSettingsPanel(TCvProj& proj, TTaskListView& list, const TCvConfig* config, QWidget* parent = nullptr);
 
     // The format combo's places and the format list; dpi96 is false on a
     // screen of another density, where the texts need more room.
@@ -57,27 +60,22 @@ public:
     // folder; empty for a format without one.
     static QString VideoFormatIconFile(TVideoFormat format);
 
-    QLabel* lblOutput = nullptr;
-    TqamButtonEdit* edtOutput = nullptr;
-    TqamButton* btnTarget = nullptr;
-    QLabel* lblSWFTitle = nullptr;
-    TqamEdit* edtTitle = nullptr;
-    QLabel* lblExt = nullptr;
-    QCheckBox* cbxUseInput = nullptr;
-    TqamButton* btnTaskInfo = nullptr;
-    QLabel* lblSWFSize = nullptr;
-    QComboBox* cbVF = nullptr;
-    QLabel* lblImageFormat = nullptr;
-    QComboBox* cbFormat = nullptr;
-    QLabel* lblQuality = nullptr;
-    QComboBox* cbQuality = nullptr;
-    QCheckBox* cbxBatch = nullptr;
-    TqamButton* btnExtract = nullptr;
+    // "Batch extract": the extraction takes every checked task, not only the
+    // focused one.
+    bool BatchExtract() const;
+    // The output folder as the box shows it.
+    QString OutputText() const;
+    void SetFindTargetEnabled(bool enabled);
+    // After the skin is loaded: "More info..." wears "Find target"'s pictures.
+    void ShareButtonPictures();
+
+signals:
+    void ExtractClicked();
+    void FindTargetClicked();
 
 private:
-    void CreateControls(QWidget* host);
+    void CreateControls();
     void ColourTexts();
-    void AnchorControls(TAnchors& anchors);
     void ConnectHandlers();
     void LoadFormatIcons();
     // The quality only where the picture format has one (JPEG).
@@ -95,4 +93,21 @@ private:
     const TCvConfig* FConfig;
     std::function<bool()> FConverting;
     std::function<bool(TCvTask&)> FOutputInfoDialog;
+
+    QLabel* lblOutput = nullptr;
+    TqamButtonEdit* edtOutput = nullptr;
+    TqamButton* btnTarget = nullptr;
+    QLabel* lblSWFTitle = nullptr;
+    TqamEdit* edtTitle = nullptr;
+    QLabel* lblExt = nullptr;
+    QCheckBox* cbxUseInput = nullptr;
+    TqamButton* btnTaskInfo = nullptr;
+    QLabel* lblSWFSize = nullptr;
+    QComboBox* cbVF = nullptr;
+    QLabel* lblImageFormat = nullptr;
+    QComboBox* cbFormat = nullptr;
+    QLabel* lblQuality = nullptr;
+    QComboBox* cbQuality = nullptr;
+    QCheckBox* cbxBatch = nullptr;
+    TqamButton* btnExtract = nullptr;
 };
