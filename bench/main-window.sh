@@ -3,7 +3,9 @@
 #   - start: from launching the program until its main window is painted on the
 #     screen of a virtual X server, median of RUNS fresh starts after a warm-up;
 #   - adding 100 GIFs of the benchmark set (20 names for each of five files) to
-#     the task list, median of RUNS runs (MainWindowBench, offscreen).
+#     the task list, median of RUNS runs (MainWindowBench, offscreen);
+#   - adding 1,000 names of the small benchmark GIF the same way: the list's
+#     cost per file must not grow with the rows already there.
 #     bench/main-window.sh
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -47,3 +49,11 @@ for g in small partial large long-tiny odd; do
 done
 # The offscreen platform has no window shapes and says so for every window.
 "$BUILD/bin/MainWindowBench" --runs "$RUNS" "${files[@]}" 2> >(grep -v "does not support setting window masks" >&2)
+
+many=()
+mkdir -p "$work/many"
+for i in $(seq -w 1 1000); do
+  ln -sf "$GIFS/small.gif" "$work/many/small-$i.gif"
+  many+=("$work/many/small-$i.gif")
+done
+"$BUILD/bin/MainWindowBench" --runs "$RUNS" "${many[@]}" 2> >(grep -v "does not support setting window masks" >&2)

@@ -9,6 +9,7 @@
 #include "TqamButton.h"
 #include "TqamImage.h"
 #include "UIUtils.h"
+#include "VideoFormatCombo.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -8,6 +8,7 @@
 #include "TqamEdit.h"
 #include "UIUtils.h"
 #include "VOptionsFrm.h"
+#include "VideoFormatCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "TqamEdit.h"
 #include "UIUtils.h"
 #include "VOutputInfoFrm.h"
+#include "VideoFormatCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

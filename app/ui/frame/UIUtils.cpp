@@ -2,9 +2,7 @@
 
 #include "App.h"
 #include "BaseFrm.h"
-#include "CvTask.h"
 #include "DesignSkin.h"
-#include "OfferedFormats.h"
 #include "Qamfunction.h"
 #include "RasterUtils.h"
 #include "SystemInfo.h"
@@ -340,34 +338,6 @@ void SetChildrenEnabled(QWidget* parent, bool enabled)
             SetChildrenEnabled(child, enabled);
         child->setEnabled(enabled);
     }
-}
-
-// ---- video format combo ----
-
-void FillVideoFormatCombo(QComboBox* combo)
-{
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const TVideoFormatInfo& info : OfferedFormatList()) {
-        if (IsSupportedFormat(info.Format))
-            combo->addItem(VideoFormatCaption(info.Format), QVariant(int(info.Format)));
-    }
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-}
-
-void SelectVideoFormat(QComboBox* combo, TVideoFormat format)
-{
-    const int index = combo->findData(QVariant(int(format)));
-    if (index < 0)
-        return;
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index);
-}
-
-TVideoFormat GetSelectedVideoFormat(const QComboBox* combo)
-{
-    const QVariant data = combo->currentData();
-    return data.isValid() ? TVideoFormat(data.toInt()) : VF_NONE;
 }
 
 void ShortenCaptionToWidth(QLabel* label, int maxWidth)

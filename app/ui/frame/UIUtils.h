@@ -1,7 +1,7 @@
 #pragma once
-// Helpers every form uses: skin loading, fonts, the video format combo,
-// showing values without firing change handlers, enabling child controls.
-#include "Ffvclutils.h"
+// Helpers every form uses: skin loading, fonts, showing values without firing
+// change handlers, enabling child controls. Nothing here knows tasks or
+// formats: those controls live with the windows that edit them.
 #include "TqamButton.h"
 
 #include <QPalette>
@@ -80,16 +80,6 @@ void SetControlValue(QButtonGroup* group, const QVariant& value);
 // Enables or disables every child control (containers' children first); the
 // parent itself stays as it is.
 void SetChildrenEnabled(QWidget* parent, bool enabled);
-
-// ---- video format combo ----
-
-// Lists the offered formats the program supports as "<name> (*<ext>)", the
-// format number as item data; selects the first silently.
-void FillVideoFormatCombo(QComboBox* combo);
-// Silently selects the first item of that format; nothing when none has it.
-void SelectVideoFormat(QComboBox* combo, TVideoFormat format);
-// The format of the selected item; VF_NONE when none is selected.
-TVideoFormat GetSelectedVideoFormat(const QComboBox* combo);
 
 // When maxWidth is below the label's width, its text is shortened with "..."
 // to fit maxWidth.

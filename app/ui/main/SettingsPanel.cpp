@@ -14,6 +14,7 @@
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
+#include "VideoFormatCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
