@@ -11,6 +11,7 @@
 #include "FrameInputAdapter.h"
 #include "Log.h"
 #include "PartFile.h"
+#include "VideoFormatFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,20 +24,6 @@ namespace {
 int RoundUpTo4(int value)
 {
     return static_cast<int>(std::ceil(value / 4.0)) * 4;
-}
-
-// Audio codec that the format asks for in its output options.
-QString FormatAudioCodec(TVideoFormat format)
-{
-    switch (format) {
-    case 6: return QStringLiteral("aac");  // no libfaac in Debian's FFmpeg
-    case 14: return QStringLiteral("wmav2");
-    case 15: return QStringLiteral("mp2");
-    case 16:
-    case 17: return QStringLiteral("ac3");
-    case 25: return QStringLiteral("libvorbis");
-    default: return {};
-    }
 }
 
 const QString X264_PRESET = QStringLiteral("libx264-default");

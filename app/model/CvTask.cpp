@@ -5,12 +5,10 @@
 #include "GIFAnimation.h"
 #include "GIFImage.h"
 #include "ImageFileType.h"
+#include "VideoFormatFacts.h"
 
 namespace {
 constexpr int FALLBACK_FPS = 25;
-// Formats whose streams only allow one frame rate.
-constexpr TVideoFormat VF_MPEG2_PAL = 16;
-constexpr TVideoFormat VF_MPEG_NTSC = 17;
 
 bool IsAcceptedImageKind(int kind)
 {
@@ -117,10 +115,8 @@ void RecalcSizeAndBitrate(TCvTask& task)
     // The catalogue's estimate is made for sizes the encoder pads to.
     const int width4 = RoundUpTo4(task.FWidth);
     const int height4 = RoundUpTo4(task.FHeight);
-    if (task.FVideoFormat == VF_MPEG_NTSC)
-        task.FFPS = 30;
-    else if (task.FVideoFormat == VF_MPEG2_PAL)
-        task.FFPS = 25;
+    if (const int forced = FormatForcedFrameRate(task.FVideoFormat))
+        task.FFPS = forced;
     if (task.FVideoQuality == vqCustom)
         return;
     task.FVideoBitrate =

@@ -182,6 +182,20 @@ TEST_F(RunControlTest, TwoGifsAndAPictureToRealVideos)
     EXPECT_TRUE(FakePrompts().Calls.contains("OpenDir " + proj.OutputFolder(*FList->TaskOfRow(0))));
 }
 
+TEST_F(RunControlTest, FindTargetShowsTheFileTheRunWrote)
+{
+    FList->AddFiles({MakeGif("one.gif")});
+    FakePrompts().YesNoAnswers = {false};
+    FForm->btnConvert->click();
+    ASSERT_TRUE(RunEnds());
+    const std::vector<TConvertFlagV> jobs = FForm->Proj().BuildJobs(false);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_TRUE(QFileInfo(jobs[0].FOutputFile).isFile()) << qPrintable(jobs[0].FOutputFile);
+    FList->setCurrentItem(FList->topLevelItem(0));
+    FindControl<QAbstractButton>(FForm->Panel(), "btnTarget")->click();
+    EXPECT_EQ(FakePrompts().Calls.last(), "OpenFileDir " + jobs[0].FOutputFile);
+}
+
 TEST_F(RunControlTest, ARunWithTheLogoStampsEveryExtractedFrame)
 {
     FList->AddFiles({MakeGif("a.gif", 2)});

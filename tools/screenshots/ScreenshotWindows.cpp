@@ -3,8 +3,11 @@
 #include "AboutFrm.h"
 #include "BaseUIFrm.h"
 #include "MainWindowScenes.h"
+#include "MessageFrm.h"
 #include "OverwriteFrm.h"
 #include "SettingsDialogScreens.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -41,6 +44,19 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
             {"main-window-minimum", MainWindowMinimum},
             {"converting", MainWindowConverting},
             {"preview-stopped", MainWindowPreviewStopped},
+            {"message",
+             [] {
+                 return std::make_unique<TMessageForm>(
+                     QStringLiteral("The folder \"/home/user/Videos/holiday\" could not be shown: no file manager is "
+                                    "set up on this system."),
+                     QCoreApplication::applicationName(), TMsgIcon::Warning, false, nullptr);
+             }},
+            {"question",
+             [] {
+                 return std::make_unique<TMessageForm>(QStringLiteral("Remove all tasks now?"),
+                                                       QCoreApplication::applicationName(), TMsgIcon::Question, true,
+                                                       nullptr);
+             }},
             {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
             {"overwrite-long",
              [] {

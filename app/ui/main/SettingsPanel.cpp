@@ -15,6 +15,7 @@
 #include "TqamEdit.h"
 #include "UIUtils.h"
 #include "VideoFormatCombo.h"
+#include "VideoFormatFacts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include <map>
 
 namespace {
 
@@ -233,25 +233,12 @@ void TSettingsPanel::SetupVideoMode(bool dpi96)
     LoadFormatIcons();
 }
 
-QString TSettingsPanel::VideoFormatIconFile(TVideoFormat format)
-{
-    static const std::map<int, const char*> files = {
-        {4, "avi.png"},      {5, "flv.png"},      {6, "ipod.png"},    {7, "mkv.png"},      {8, "mov.png"},
-        {9, "mp4.png"},      {10, "psp.png"},     {14, "wmv.png"},    {16, "mpeg2.png"},   {17, "mpeg2.png"},
-        {20, "HD MP4.png"},  {21, "HD MPEG2.png"}, {22, "HD AVI.png"}, {23, "HD WMV.png"}, {24, "HD MOV.png"},
-        {25, "ogg.png"},     {26, "aac.png"},     {27, "ac3.png"},    {29, "mp3.png"},     {30, "wav.png"},
-        {31, "wma.png"},     {32, "flac.png"},    {33, "ape.png"},    {34, "m4a.png"},
-    };
-    const auto found = files.find(static_cast<int>(format));
-    return found == files.end() ? QString() : QString::fromUtf8(found->second);
-}
-
 void TSettingsPanel::LoadFormatIcons()
 {
     // The program folder's icons, else the ones built into the program.
     const QString folder = ProgramFolder() + QStringLiteral("resource/Video/");
     for (int i = 0; i < cbVF->count(); ++i) {
-        const QString file = VideoFormatIconFile(static_cast<TVideoFormat>(cbVF->itemData(i).toInt()));
+        const QString file = FormatIconFile(static_cast<TVideoFormat>(cbVF->itemData(i).toInt()));
         if (file.isEmpty())
             continue;
         QPixmap picture(folder + file);

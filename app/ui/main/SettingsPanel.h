@@ -56,9 +56,6 @@ public:
     // "More info...": the focused task's video output settings.
     void btnTaskInfoClick();
 
-    // The file name of a format's icon in the program's "resource/Video/"
-    // folder; empty for a format without one.
-    static QString VideoFormatIconFile(TVideoFormat format);
 
     // "Batch extract": the extraction takes every checked task, not only the
     // focused one.
