@@ -226,8 +226,9 @@ TEST_F(GifComposeTest, TimingTable)
         job.FFrameTiming = t.Timing;
         TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
         c.PrepareVideo();
-        if (!t.FrameNums.empty())
+        if (!t.FrameNums.empty()) {
             EXPECT_EQ(c.FrameNums(), t.FrameNums);
+        }
         EXPECT_EQ(c.VideoFrameCount(), t.VideoFrames);
     }
 }
@@ -432,8 +433,9 @@ TEST_F(GifComposeTest, EachOutputFrameShowsTheGifFrameOnScreenAtItsTime)
         ASSERT_TRUE(info.Ok) << info.Error.toStdString();
         EXPECT_EQ(info.VideoFrames, std::lround(seconds * fps));
         // MPEG program streams leave the last packet's duration out.
-        if (format == 9)
+        if (format == 9) {
             EXPECT_NEAR(info.VideoSeconds, seconds, 0.5 / fps);
+        }
         const std::vector<QImage> pictures = DecodeVideoPictures(job.FOutputFile, info.Width, info.Height);
         ASSERT_EQ(static_cast<int>(pictures.size()), info.VideoFrames);
         for (size_t n = 0; n < pictures.size(); ++n) {
