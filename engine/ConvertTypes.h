@@ -17,10 +17,11 @@ class TLog;
 
 enum TConvertMode : std::uint8_t { cmVideo = 0, cmImageSerial = 1 };
 
-// Jobs that encode through the FFmpeg libraries: every video, and PNG files.
-inline bool NeedsAvLibraries(TConvertMode mode, TGPImageType imageFormat)
+// Jobs that encode through the FFmpeg libraries: every video; picture files
+// are written without them.
+inline bool NeedsAvLibraries(TConvertMode mode, TGPImageType)
 {
-    return mode == cmVideo || imageFormat == gpitPng;
+    return mode == cmVideo;
 }
 
 enum TOverwriteFlag : std::uint8_t { owOverwrite = 0, owOverwriteAll = 1, owNo = 2, owCancel = 3 };

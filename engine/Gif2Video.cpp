@@ -1,6 +1,5 @@
 #include "Gif2Video.h"
 
-#include "AvLibrary.h"
 #include "BasUtils.h"
 #include "ConvertThreadV.h"
 #include "EngineError.h"
@@ -243,8 +242,6 @@ void TGif2Video::ConvertToImageSerial()
     LogOut("");
     LogOut("Start extract image serial: " + FConvertFlag.FInputFile);
     CreateOutputFolder(FConvertFlag.FOutputFile);
-    if (NeedsAvLibraries(cmImageSerial, FConvertFlag.FImageFormat) && !TAvLibrary::Instance().Load(FConfigFlag.FLibDir))
-        RaiseError("Cannot write PNG files: " + TAvLibrary::Instance().ErrorText());
     CreateGifObj();
     InitGifBackup();
     RequireFrames();

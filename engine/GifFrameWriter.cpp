@@ -10,28 +10,27 @@
 #include <QPainter>
 
 namespace {
-// The composition as RGBA bytes, alpha 0 where the coverage mask says background.
+constexpr int PngCompressionLevel = 6;
+
+// The composition with alpha 0 where the coverage mask says background.
 QImage MaskedRgba(const QImage& bmp, const TByteMask& mask)
 {
-    QImage rgba(bmp.width(), bmp.height(), QImage::Format_RGBA8888);
+    QImage argb(bmp.width(), bmp.height(), QImage::Format_ARGB32);
     for (int y = 0; y < bmp.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(bmp.constScanLine(y));
-        std::uint8_t* out = rgba.scanLine(y);
+        QRgb* out = reinterpret_cast<QRgb*>(argb.scanLine(y));
         const std::uint8_t* background = mask.Row(y);
-        for (int x = 0; x < bmp.width(); ++x, out += 4) {
-            out[0] = static_cast<std::uint8_t>(qRed(in[x]));
-            out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
-            out[2] = static_cast<std::uint8_t>(qBlue(in[x]));
-            out[3] = background[x] ? 0 : 255;
-        }
+        for (int x = 0; x < bmp.width(); ++x)
+            out[x] = background[x] ? (in[x] & RGB_MASK) : (in[x] | ~RGB_MASK);
     }
-    return rgba;
+    return argb;
 }
 
 QByteArray EncodeRgbaPng(const QImage& rgba)
 {
-    // A low zlib level: much faster than the default for a few percent in size.
-    const QByteArray png = EncodePng(rgba, 3);
+    // A composed frame has few colours: a middle level costs little and gives
+    // files no larger than common tools' defaults.
+    const QByteArray png = EncodePng(rgba, PngCompressionLevel);
     if (png.isEmpty())
         RaiseError(QStringLiteral("Cannot encode a PNG picture of %1 x %2").arg(rgba.width()).arg(rgba.height()));
     return png;
