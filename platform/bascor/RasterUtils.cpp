@@ -1,5 +1,7 @@
 #include "RasterUtils.h"
 
+#include "SampleGrid.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -98,15 +100,6 @@ TByteMask CopyBlock1(const TByteMask& src, const QRect& rect)
 }
 
 namespace {
-// Source coordinates of the centres of count equal cells over length.
-std::vector<int> CellCentres(int length, int count)
-{
-    std::vector<int> centres(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        centres[static_cast<size_t>(i)] = static_cast<int>((2LL * i + 1) * length / (2LL * count));
-    return centres;
-}
-
 // Channel-wise rounded mean of four RGB32 pixels, opaque.
 inline QRgb MeanOf4(QRgb a, QRgb b, QRgb c, QRgb d)
 {
@@ -121,15 +114,14 @@ QImage ShrinkBy4Samples(const QImage& picture, const QSize& size)
     const QImage src = picture.format() == QImage::Format_RGB32 ? picture
                                                                  : picture.convertToFormat(QImage::Format_RGB32);
     QImage result(size, QImage::Format_RGB32);
-    const std::vector<int> xs = CellCentres(src.width(), 2 * size.width());
-    const std::vector<int> ys = CellCentres(src.height(), 2 * size.height());
+    const TSampleGrid grid(src.size(), 2 * size);
     for (int y = 0; y < size.height(); ++y) {
-        const auto* top = reinterpret_cast<const QRgb*>(src.constScanLine(ys[2 * static_cast<size_t>(y)]));
-        const auto* bottom = reinterpret_cast<const QRgb*>(src.constScanLine(ys[2 * static_cast<size_t>(y) + 1]));
+        const auto* top = reinterpret_cast<const QRgb*>(src.constScanLine(grid.SourceY(2 * y)));
+        const auto* bottom = reinterpret_cast<const QRgb*>(src.constScanLine(grid.SourceY(2 * y + 1)));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int left = xs[2 * static_cast<size_t>(x)];
-            const int right = xs[2 * static_cast<size_t>(x) + 1];
+            const int left = grid.SourceX(2 * x);
+            const int right = grid.SourceX(2 * x + 1);
             out[x] = MeanOf4(top[left], top[right], bottom[left], bottom[right]);
         }
     }

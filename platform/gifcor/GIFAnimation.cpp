@@ -31,9 +31,32 @@ void TGIFAnimation::LoadFromFile(const QString& fileName)
     Clear();
     auto gif = std::make_unique<TGIFImage>();
     gif->LoadFromFile(fileName);
-    FCompositor = std::make_unique<TGifCompositor>(*gif, ColorToRgb(gif->GetBackgroundColorEx()), false);
+    FCompositor = MakeCompositor(*gif);
     FGif = std::move(gif);
     Restart();
+}
+
+std::unique_ptr<TGifCompositor> TGIFAnimation::MakeCompositor(TGIFImage& gif) const
+{
+    const QRgb background = ColorToRgb(gif.GetBackgroundColorEx());
+    const QSize screen(gif.Width(), gif.Height());
+    if (FSampleSize.isEmpty() || FSampleSize.width() > screen.width() || FSampleSize.height() > screen.height())
+        return std::make_unique<TGifCompositor>(gif, background, false);
+    return std::make_unique<TGifCompositor>(gif, background, TSampleGrid(screen, FSampleSize));
+}
+
+void TGIFAnimation::SetSampleSize(const QSize& size)
+{
+    if (size == FSampleSize)
+        return;
+    FSampleSize = size;
+    if (!FGif)
+        return;
+    FCompositor = MakeCompositor(*FGif);
+    if (FIndex < 0)
+        return;
+    for (int i = FindPriorFullImage(*FGif, FIndex); i <= FIndex; ++i)
+        DrawFrame(i);
 }
 
 void TGIFAnimation::Clear()

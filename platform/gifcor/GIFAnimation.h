@@ -52,8 +52,15 @@ public:
     void SetSuspended(bool suspended);
     bool Suspended() const { return FSuspended; }
 
-    // The frame on show, composed, at the logical screen size: the
-    // background before the first frame, null when empty.
+    // Composes at the centres of a grid of size over the screen (TSampleGrid)
+    // instead of at every pixel, when the screen is at least that large in
+    // both directions: for a window that shows the frames shrunk through such
+    // a grid, at a fraction of the cost and memory. An empty size, the
+    // default, composes every pixel. The frame on show is composed again.
+    void SetSampleSize(const QSize& size);
+
+    // The frame on show, composed, at the logical screen size (or the sample
+    // grid's): the background before the first frame, null when empty.
     const QImage& CurrentFrame() const;
     // Index of the frame on show, -1 before the first one.
     int CurrentIndex() const { return FIndex; }
@@ -83,11 +90,13 @@ private:
     void Tick();
     void ScheduleNext(int delayMs);
     void DrawFrame(int index);
+    std::unique_ptr<TGifCompositor> MakeCompositor(TGIFImage& gif) const;
     bool TimerWanted() const;
 
     std::unique_ptr<TGIFImage> FGif;
     std::unique_ptr<TGifCompositor> FCompositor; // with FGif
     int FIndex = -1;
+    QSize FSampleSize;
     bool FAnimate = false;
     bool FSuspended = false;
     QTimer FTimer;

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "LzwDecoder.h"
+#include "SampleGrid.h"
 
 #include <gif_lib.h>
 
@@ -176,6 +177,7 @@ struct TGIFImage::Impl
 
     void Decode(TGIFSubImage& frame);
     void DrawInto(const TGIFSubImage& frame, QImage& screen);
+    void DrawSampledInto(const TGIFSubImage& frame, QImage& samples, const TSampleGrid& grid);
     void VerifyFrame(const TGIFSubImage& frame);
     // The frame's bytes as stored, its colour indices decoded (unclipped).
     struct TDecodedIndices;
@@ -654,6 +656,37 @@ void TGIFImage::Impl::DrawInto(const TGIFSubImage& frame, QImage& screen)
     });
 }
 
+void TGIFImage::Impl::DrawSampledInto(const TGIFSubImage& frame, QImage& samples, const TSampleGrid& grid)
+{
+    const QRect block = grid.SamplesIn(frame.BoundsRect());
+    if (block.isEmpty())
+        return;
+    TDecodedIndices decoded;
+    const QString fault = DecodeIndices(frame, decoded);
+    if (!fault.isEmpty())
+        RaiseFrameError(frame, QStringLiteral("bad LZW data: %1").arg(fault));
+    std::vector<int> columns(static_cast<size_t>(block.width()));
+    for (int x = 0; x < block.width(); ++x)
+        columns[static_cast<size_t>(x)] = grid.SourceX(block.left() + x) - frame.FLeft;
+    // Rows come in stored order, which is not the screen's for an interlaced frame.
+    std::vector<int> sampleRow(frame.FHeight, -1);
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        sampleRow[static_cast<size_t>(grid.SourceY(y) - frame.FTop)] = y;
+    const bool transparent = frame.Transparent();
+    const auto transparentIndex = static_cast<std::uint8_t>(frame.FTransparentIndex);
+    decoded.ForEachRow(frame.FHeight, [&](int y, const std::uint8_t* row) {
+        const int target = sampleRow[static_cast<size_t>(y)];
+        if (target < 0)
+            return;
+        QRgb* pixels = reinterpret_cast<QRgb*>(samples.scanLine(target)) + block.left();
+        for (size_t x = 0; x < columns.size(); ++x) {
+            const std::uint8_t index = row[columns[x]];
+            if (!transparent || index != transparentIndex)
+                pixels[x] = decoded.Palette[index];
+        }
+    });
+}
+
 void TGIFImage::Impl::RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const
 {
     RaiseError(QStringLiteral("Cannot decode frame %1 of the GIF file \"%2\": %3")
@@ -696,6 +729,15 @@ void TGIFSubImage::DrawInto(QImage& screen) const
         || screen.height() < FTop + FHeight)
         throw std::invalid_argument("TGIFSubImage::DrawInto needs an RGB32 picture of the screen's size");
     FOwner->FImpl->DrawInto(*this, screen);
+}
+
+void TGIFSubImage::DrawSampledInto(QImage& samples, const TSampleGrid& grid) const
+{
+    if (!OnScreen())
+        return;
+    if (samples.format() != QImage::Format_RGB32 || samples.size() != grid.Size())
+        throw std::invalid_argument("TGIFSubImage::DrawSampledInto needs an RGB32 picture of the grid's size");
+    FOwner->FImpl->DrawSampledInto(*this, samples, grid);
 }
 
 void TGIFSubImage::Decode()

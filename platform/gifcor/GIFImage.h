@@ -18,6 +18,7 @@
 #include <vector>
 
 class TGIFImage;
+class TSampleGrid;
 
 class TGIFSubImage
 {
@@ -57,6 +58,10 @@ public:
     // ones leave it. Keeps no decoded picture; raises EVexoError as Bitmap()
     // does, before anything is drawn.
     void DrawInto(QImage& screen) const;
+    // The same at the grid's samples only: samples is RGB32 of the grid's
+    // size, each pixel standing for the screen pixel the grid names. A frame
+    // that covers no sample is not decoded.
+    void DrawSampledInto(QImage& samples, const TSampleGrid& grid) const;
     // Drops the decoded pixels and mask; the next Bitmap() decodes again.
     void FreeBitmap();
 

@@ -14,6 +14,18 @@ TGifCompositor::TGifCompositor(TGIFImage& gif, QRgb background, bool withCoverag
     Restart();
 }
 
+TGifCompositor::TGifCompositor(TGIFImage& gif, QRgb background, const TSampleGrid& grid)
+    : FGif(gif), FBackground(background), FWithCoverage(false), FGrid(grid),
+      FPicture(grid.Size(), QImage::Format_RGB32)
+{
+    Restart();
+}
+
+QRect TGifCompositor::Place(const QRect& rect) const
+{
+    return FGrid ? FGrid->SamplesIn(rect) : rect;
+}
+
 void TGifCompositor::Restart()
 {
     FCurrent = -1;
@@ -34,9 +46,10 @@ void TGifCompositor::DisposeCurrent()
         return;
     const TGIFSubImage& sub = FGif.Images(FCurrent);
     if (sub.DisposalEx() == 2) {
-        Clear(sub.BoundsRect());
+        Clear(Place(sub.BoundsRect()));
     } else if (sub.DisposalEx() == 3 && !FPreviousPixels.isNull()) {
-        BmpBitBlt24(FPicture, sub.Left(), sub.Top(), FPreviousPixels);
+        const QRect place = Place(sub.BoundsRect());
+        BmpBitBlt24(FPicture, place.left(), place.top(), FPreviousPixels);
         if (FWithCoverage)
             BmpBitBlt1(FCoverage, sub.Left(), sub.Top(), FPreviousMask);
     }
@@ -50,8 +63,9 @@ bool TGifCompositor::TakePlace(int index)
     const TGIFSubImage& sub = FGif.Images(index);
     if (!sub.OnScreen())
         return false;
-    if (sub.DisposalEx() == 3) {
-        FPreviousPixels = CopyBlock24(FPicture, sub.BoundsRect());
+    // (A frame between the samples has nothing to put back.)
+    if (sub.DisposalEx() == 3 && !Place(sub.BoundsRect()).isEmpty()) {
+        FPreviousPixels = CopyBlock24(FPicture, Place(sub.BoundsRect()));
         if (FWithCoverage)
             FPreviousMask = CopyBlock1(FCoverage, sub.BoundsRect());
     }
@@ -60,6 +74,7 @@ bool TGifCompositor::TakePlace(int index)
 
 void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* mask)
 {
+    Q_ASSERT(!FGrid); // the frame's pixels are the screen's
     if (TakePlace(index) && !pixels.isNull())
         DrawSubImage(FPicture, FWithCoverage ? &FCoverage : nullptr, pixels, mask, FGif.Images(index));
 }
@@ -67,7 +82,11 @@ void TGifCompositor::Compose(int index, const QImage& pixels, const TByteMask* m
 void TGifCompositor::DecodeAndCompose(int index)
 {
     Q_ASSERT(!FWithCoverage); // the coverage would need the frame's mask
-    if (TakePlace(index))
+    if (!TakePlace(index))
+        return;
+    if (FGrid)
+        FGif.Images(index).DrawSampledInto(FPicture, *FGrid);
+    else
         FGif.Images(index).DrawInto(FPicture);
 }
 

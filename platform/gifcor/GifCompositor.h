@@ -7,9 +7,11 @@
 // The converter, the picture files and the window's animation all draw
 // through it.
 #include "ByteMask.h"
+#include "SampleGrid.h"
 
 #include <QImage>
 
+#include <optional>
 
 class TGIFImage;
 class TGIFSubImage;
@@ -18,6 +20,10 @@ class TGifCompositor
 {
 public:
     TGifCompositor(TGIFImage& gif, QRgb background, bool withCoverage);
+    // Composes at the grid's samples of the screen only (Picture() has the
+    // grid's size), without coverage, through DecodeAndCompose: a picture to
+    // be shrunk through the grid for a window costs a fraction of the screen.
+    TGifCompositor(TGIFImage& gif, QRgb background, const TSampleGrid& grid);
 
     // The background again, nothing drawn.
     void Restart();
@@ -50,10 +56,13 @@ private:
     bool TakePlace(int index);
     void DisposeCurrent();
     void Clear(const QRect& rect);
+    // A rectangle of the screen in the picture's coordinates.
+    QRect Place(const QRect& rect) const;
 
     TGIFImage& FGif;
     QRgb FBackground;
     bool FWithCoverage;
+    std::optional<TSampleGrid> FGrid;
     QImage FPicture;
     TByteMask FCoverage;
     int FCurrent = -1;

@@ -4,6 +4,7 @@
 #include "GIFImage.h"
 #include "Gif2Video.h"
 #include "GifWriter.h"
+#include "SampleGrid.h"
 
 #include <QTemporaryDir>
 
@@ -37,10 +38,12 @@ QString WriteGif(const QTemporaryDir& dir, const char* name, const std::vector<T
     return writer.Save(path) ? path : QString();
 }
 
-TEST(GifAnimationMatch, EveryAnimatedFrameEqualsThePreviewOfThatFrame)
+// Frames with every disposal, transparency, interlacing, and a frame partly
+// outside the screen, on an 8 x 6 screen.
+std::vector<TGifFrameSpec> AllDisposals()
 {
     const QRect screen(0, 0, 8, 6);
-    const std::vector<TGifFrameSpec> frames = {
+    return {
         Frame(screen, 1, RED),
         Frame({1, 1, 4, 3}, 2, GREEN, true),   // cleared to the background after its turn
         Frame({2, 0, 5, 5}, 3, BLUE, false, true), // put back to what it covered; interlaced
@@ -52,46 +55,87 @@ TEST(GifAnimationMatch, EveryAnimatedFrameEqualsThePreviewOfThatFrame)
         Frame({6, 4, 4, 4}, 2, RED),           // partly outside the screen
         Frame({0, 0, 2, 2}, 3, BLUE, true),
     };
-    QTemporaryDir dir;
-    const QString path = WriteGif(dir, "all-disposals.gif", frames);
-    ASSERT_FALSE(path.isEmpty());
+}
 
-    TGIFAnimation animation;
-    animation.LoadFromFile(path);
-    TGIFImage still;
-    still.LoadFromFile(path);
-    const int count = animation.Count();
+// One GIF opened twice: as the window's animation and for the preview's
+// single frames.
+class GifAnimationMatch : public testing::Test
+{
+protected:
+    void Load(const char* name, const std::vector<TGifFrameSpec>& frames)
+    {
+        const QString path = WriteGif(Dir, name, frames);
+        ASSERT_FALSE(path.isEmpty());
+        Animation.LoadFromFile(path);
+        Still.LoadFromFile(path);
+    }
+    // The preview's picture of the frame the animation shows.
+    QImage Expected()
+    {
+        return MakeSubImagePreviewBmp(Still, Animation.CurrentIndex(), Animation.GetBackgroundColorEx())
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir Dir;
+    TGIFAnimation Animation;
+    TGIFImage Still;
+};
+
+TEST_F(GifAnimationMatch, EveryAnimatedFrameEqualsThePreviewOfThatFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("all-disposals.gif", AllDisposals()));
+    const int count = Animation.Count();
     // Two passes: the wrap to the first frame starts the canvas afresh.
     for (int step = 0; step < 2 * count; ++step) {
-        const int index = animation.StepForward();
-        ASSERT_EQ(index, step % count);
-        const QImage expected = MakeSubImagePreviewBmp(still, index, animation.GetBackgroundColorEx());
-        EXPECT_EQ(animation.CurrentFrame().convertToFormat(QImage::Format_RGB32),
-                  expected.convertToFormat(QImage::Format_RGB32))
-            << "frame " << index << " of pass " << step / count;
+        ASSERT_EQ(Animation.StepForward(), step % count);
+        EXPECT_EQ(Animation.CurrentFrame().convertToFormat(QImage::Format_RGB32), Expected())
+            << "frame " << step % count << " of pass " << step / count;
     }
 }
 
-TEST(GifAnimationMatch, ADamagedFrameIsLeftOutAndTheOthersStillPlay)
+TEST_F(GifAnimationMatch, ASampledAnimationHoldsTheFramesPixelsAtItsSamples)
+{
+    // Composed at a grid's samples only, each frame must hold what the whole
+    // composition has at those pixels, also after the grid changes mid-play
+    // (the frame on show is composed again) and across the wrap to frame 0.
+    ASSERT_NO_FATAL_FAILURE(Load("all-disposals.gif", AllDisposals()));
+    const int count = Animation.Count();
+    const auto expectSamples = [&](int step) {
+        const QImage expected = Expected();
+        const QImage& frame = Animation.CurrentFrame();
+        const TSampleGrid grid(expected.size(), frame.size());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                ASSERT_EQ(frame.pixel(x, y), expected.pixel(grid.SourceX(x), grid.SourceY(y)))
+                    << "sample " << x << "," << y << " of frame " << Animation.CurrentIndex() << " at step " << step;
+    };
+    const QSize sizes[] = {{5, 4}, {3, 3}, {8, 6}};
+    Animation.SetSampleSize(sizes[0]);
+    for (int step = 0; step < 2 * count; ++step) {
+        ASSERT_EQ(Animation.StepForward(), step % count);
+        ASSERT_EQ(Animation.CurrentFrame().size(), sizes[step / 4 % 3]);
+        expectSamples(step);
+        if (step % 4 == 3) {
+            Animation.SetSampleSize(sizes[(step / 4 + 1) % 3]);
+            expectSamples(step);
+        }
+    }
+    Animation.SetSampleSize(QSize(9, 6));
+    EXPECT_EQ(Animation.CurrentFrame().size(), QSize(8, 6)) << "a grid larger than the screen composes every pixel";
+}
+
+TEST_F(GifAnimationMatch, ADamagedFrameIsLeftOutAndTheOthersStillPlay)
 {
     const QRect screen(0, 0, 8, 6);
     TGifFrameSpec damaged = Frame({1, 1, 4, 3}, 1, GREEN);
     damaged.codes = QByteArray("\xff\xff\xff\xff", 4); // codes that were never defined
-    QTemporaryDir dir;
-    const QString path = WriteGif(dir, "damaged.gif", {Frame(screen, 1, RED), damaged, Frame(screen, 1, BLUE)});
-    ASSERT_FALSE(path.isEmpty());
-
-    TGIFAnimation animation;
-    animation.LoadFromFile(path);
-    TGIFImage still;
-    still.LoadFromFile(path);
-    ASSERT_EQ(animation.StepForward(), 0);
-    const QImage first = animation.CurrentFrame().copy();
-    ASSERT_EQ(animation.StepForward(), 1);
-    EXPECT_EQ(animation.CurrentFrame(), first); // nothing of the damaged frame drawn
-    ASSERT_EQ(animation.StepForward(), 2);
-    EXPECT_EQ(animation.CurrentFrame().convertToFormat(QImage::Format_RGB32),
-              MakeSubImagePreviewBmp(still, 2, animation.GetBackgroundColorEx()).convertToFormat(QImage::Format_RGB32));
+    ASSERT_NO_FATAL_FAILURE(Load("damaged.gif", {Frame(screen, 1, RED), damaged, Frame(screen, 1, BLUE)}));
+    ASSERT_EQ(Animation.StepForward(), 0);
+    const QImage first = Animation.CurrentFrame().copy();
+    ASSERT_EQ(Animation.StepForward(), 1);
+    EXPECT_EQ(Animation.CurrentFrame(), first); // nothing of the damaged frame drawn
+    ASSERT_EQ(Animation.StepForward(), 2);
+    EXPECT_EQ(Animation.CurrentFrame().convertToFormat(QImage::Format_RGB32), Expected());
 }
 
 } // namespace

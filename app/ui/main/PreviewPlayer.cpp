@@ -122,6 +122,9 @@ void TPreviewPlayer::FitPreviewImage()
     const QSize size = GetFillSize(panel->width() - 2, panel->height() - 4, FPreviewWidth, FPreviewHeight, false);
     FControls.imgPreview->setGeometry((panel->width() - size.width()) / 2, (panel->height() - size.height()) / 2,
                                       size.width(), size.height());
+    // A frame that is shrunk through four samples a pixel on screen (see
+    // ShowAnimationFrame) is composed at those samples only.
+    FGif.SetSampleSize(2 * size);
     if (FGif.Animate() && FGif.CurrentIndex() >= 0)
         ShowAnimationFrame();
 }
