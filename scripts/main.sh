@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_TESTS=OFF
+# The optimised build, which the benchmarks in bench/ time as well.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXO_TESTS=OFF
 cmake --build build
 
 # The program starts only where an installation was registered. The build tree
