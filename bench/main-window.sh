@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main window's figures:
 #   - start: from launching the program until its main window is painted on the
-#     screen of a virtual X server, median of RUNS fresh starts after a warm-up;
+#     screen of a virtual X server, median of RUNS fresh starts after a warm-up,
+#     beside an empty Qt window of the same size (EmptyWindowBench), started in
+#     turn with it on the same server;
 #   - adding 100 GIFs of the benchmark set (20 names for each of five files) to
 #     the task list, median of RUNS runs (MainWindowBench, offscreen);
 #   - adding 1,000 names of the small benchmark GIF the same way: the list's
@@ -13,7 +15,7 @@ command -v xvfb-run >/dev/null || {
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq xvfb xauth
 }
-cmake --build "$BUILD" --target Vexo MainWindowBench >/dev/null
+cmake --build "$BUILD" --target Vexo MainWindowBench EmptyWindowBench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,18 +29,27 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # VEXO_FIRST_PAINT_PROBE=quit).
 cat >"$work/starts.sh" <<'INNER'
 set -euo pipefail
-program=$1 runs=$2
-for _ in $(seq "$runs"); do
+program=$1 yardstick=$2 runs=$3
+since_start() {
+  local start painted
   start=$(date +%s%N)
-  painted=$(VEXO_FIRST_PAINT_PROBE=quit "$program" | sed -n 's/^first paint //p')
+  painted=$(VEXO_FIRST_PAINT_PROBE=quit "$1" | sed -n 's/^first paint //p')
   echo $(( (painted - start) / 1000000 ))
+}
+for _ in $(seq "$runs"); do
+  echo "$(since_start "$program") $(since_start "$yardstick")"
 done
 INNER
-# A first start warms the disk cache for the counted ones.
-mapfile -t starts < <(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/starts.sh" "$BUILD/bin/Vexo" "$((RUNS + 1))")
+# A first start of each warms the disk cache for the counted ones.
+mapfile -t starts < <(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/starts.sh" "$BUILD/bin/Vexo" \
+                        "$BUILD/bin/EmptyWindowBench" "$((RUNS + 1))")
 starts=("${starts[@]:1}")
-echo "window painted: median $(printf '%s\n' "${starts[@]}" | sort -n | sed -n "$(( (${#starts[@]} + 1) / 2 ))p") ms" \
-     "(runs: ${starts[*]} ms)"
+median_of() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ours=$(printf '%s\n' "${starts[@]}" | cut -d' ' -f1 | median_of)
+empty=$(printf '%s\n' "${starts[@]}" | cut -d' ' -f2 | median_of)
+echo "window painted: median $ours ms, an empty Qt window of its size $empty ms" \
+     "(runs, ours and empty: ${starts[*]})"
+awk -v o="$ours" -v e="$empty" 'BEGIN { printf "window / empty window: %.2f\n", o / e }'
 
 files=()
 for g in small partial large long-tiny odd; do
