@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/opt.h>
 }
 
 void TOutputContextFree::operator()(AVFormatContext* ctx) const
@@ -16,6 +17,14 @@ QString AvErrorText(int errorCode)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(errorCode, text, sizeof text);
     return QString::fromUtf8(text);
+}
+
+void PutIndexFirst(AVFormatContext* output)
+{
+    // The muxer moves its index to the front when the trailer is written, by
+    // reading the file back; ours are always plain local files.
+    if (output->priv_data)
+        av_opt_set(output->priv_data, "movflags", "+faststart", 0);
 }
 
 TFramePtr AllocPicture(AVPixelFormat format, int width, int height)

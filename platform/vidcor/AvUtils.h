@@ -35,5 +35,11 @@ using TInputContextPtr = std::unique_ptr<AVFormatContext, TInputContextFree>;
 // FFmpeg's own words for an error code.
 QString AvErrorText(int errorCode);
 
+// Asks a muxer of the QuickTime family (mp4, mov, psp) to write its index
+// before the media data, so that a player can start while the file is still
+// downloading; other muxers have no such choice and are left as they are.
+// Called before the header is written.
+void PutIndexFirst(AVFormatContext* output);
+
 // A new frame with its own buffer; nullptr when memory runs out.
 TFramePtr AllocPicture(AVPixelFormat format, int width, int height);

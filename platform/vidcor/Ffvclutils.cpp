@@ -56,6 +56,9 @@ struct TFormatChoices
     const char* FrameRates;
     const char* DefFPS;
     int MaxVideoBitrate;  // bit/s; what the container or its players accept
+    // Share of the common bits per pixel the default encoder needs for the
+    // same look: VP9 keeps flat drawings and gradients clean on about 60%.
+    double RateShare = 1.0;
 };
 
 constexpr const char* COMMON_FPS = "10;12;15;20;24;25;30;50;60";
@@ -81,7 +84,7 @@ constexpr std::array<TFormatChoices, 27> FORMAT_CHOICES = {{
     {20, "H.264", "AAC", COMMON_FPS, "25", HIGH_RATE},
     {21, "WMV8;MS MPEG-4", "WMA", COMMON_FPS, "25", 20000000},
     {22, "H.264;MPEG-4", "AAC", COMMON_FPS, "25", 20000000},
-    {23, "VP8;VP9", "Vorbis;Opus", COMMON_FPS, "25", HIGH_RATE},
+    {23, "VP9;VP8", "Opus;Vorbis", COMMON_FPS, "25", HIGH_RATE, 0.6},
     {24, "H.264;MPEG-2", "AC-3;MP2", COMMON_FPS, "25", HIGH_RATE},
     {25, "Theora", "Vorbis", COMMON_FPS, "25", HIGH_RATE},
     {26, "H.264;MPEG-2", "AC-3;MP2", COMMON_FPS, "25", HIGH_RATE},
@@ -158,7 +161,7 @@ TVideoFormat VideoFormatFromExtension(const QString& ext)
         TVideoFormat Format;
     };
     static constexpr TExtFormat known[] = {{".avi", 4}, {".mp4", 9}, {".wmv", 14}, {".mkv", 7},
-                                           {".flv", 5}, {".mov", 8}, {".mpg", 17}};
+                                           {".flv", 5}, {".mov", 8}, {".mpg", 17}, {".webm", VF_WEBM}};
     const QString dotted = ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext;
     for (const TExtFormat& entry : known)
         if (dotted.compare(QLatin1String(entry.Ext), Qt::CaseInsensitive) == 0)
@@ -208,21 +211,28 @@ int TVideoOutputInfo::DefChannelCount() const
     return 2;
 }
 
+// AC-3 on DVDs and Opus know no 44.1 kHz; Opus sounds as good at 96 kbit/s as
+// the older encoders at 128.
 int TVideoOutputInfo::DefAudioSampleRate() const
 {
-    return DefAudioEncoder() == QLatin1String("AC-3") ? 48000 : 44100;
+    const QString encoder = DefAudioEncoder();
+    return encoder == QLatin1String("AC-3") || encoder == QLatin1String("Opus") ? 48000 : 44100;
 }
 
 int TVideoOutputInfo::DefAudioBitrate() const
 {
-    return DefAudioEncoder() == QLatin1String("AC-3") ? 192000 : 128000;
+    const QString encoder = DefAudioEncoder();
+    if (encoder == QLatin1String("AC-3"))
+        return 192000;
+    return encoder == QLatin1String("Opus") ? 96000 : 128000;
 }
 
 // bit/s = width * height * fps * bits per pixel and frame, where the bits per
 // pixel and frame are 0.05 (Low), 0.1 (Middle and Custom) or 0.2 (High): about
-// 2.3 Mbit/s for 1280x720 at 25 fps on Middle. The result is rounded to whole
-// kbit/s and kept between 100 kbit/s and what the format allows; a picture or
-// rate of zero gives 0.
+// 2.3 Mbit/s for 1280x720 at 25 fps on Middle; formats whose encoder packs
+// better take their share of that (WebM: 1.4 Mbit/s). The result is rounded to
+// whole kbit/s and kept between 100 kbit/s and what the format allows; a
+// picture or rate of zero gives 0.
 int TVideoOutputInfo::VBitrate(int width, int height, int fps, TVQuality quality) const
 {
     if (width <= 0 || height <= 0 || fps <= 0)
@@ -230,8 +240,9 @@ int TVideoOutputInfo::VBitrate(int width, int height, int fps, TVQuality quality
     static constexpr double bitsPerPixel[] = {0.05, 0.1, 0.2, 0.1};
     const double factor = quality <= vqCustom ? bitsPerPixel[quality] : bitsPerPixel[vqMiddle];
     constexpr double minRate = 100000;
-    const double maxRate = ChoicesOf(FFormat).MaxVideoBitrate;
-    const double rate = std::clamp(double(width) * height * fps * factor, minRate, maxRate);
+    const TFormatChoices& choices = ChoicesOf(FFormat);
+    const double maxRate = choices.MaxVideoBitrate;
+    const double rate = std::clamp(double(width) * height * fps * factor * choices.RateShare, minRate, maxRate);
     return static_cast<int>(std::lround(rate / 1000) * 1000);
 }
 

@@ -10,9 +10,10 @@
 using TVideoFormat = std::uint8_t;
 inline constexpr TVideoFormat VF_NONE = 38;
 inline constexpr int VF_COUNT = 39;  // ordinals 0..38
+inline constexpr TVideoFormat VF_WEBM = 23;
 
 // The offered formats, in the order the product lists them.
-inline constexpr std::array<TVideoFormat, 9> OFFERED_VFS = {4, 10, 9, 14, 7, 5, 8, 16, 17};
+inline constexpr std::array<TVideoFormat, 10> OFFERED_VFS = {4, 10, 9, 14, 7, 5, 8, 16, 17, VF_WEBM};
 
 struct TVideoFormatInfo
 {
@@ -28,7 +29,8 @@ extern const std::array<TVideoFormatInfo, VF_COUNT> ALL_VFS;
 // "%s (*%s)" with the display name and the extension.
 QString VideoFormatCaption(TVideoFormat format);
 
-// ".avi" 4, ".mp4" 9, ".wmv" 14, ".mkv" 7, ".flv" 5, ".mov" 8, ".mpg" 17, else 38.
+// ".avi" 4, ".mp4" 9, ".wmv" 14, ".mkv" 7, ".flv" 5, ".mov" 8, ".mpg" 17,
+// ".webm" 23, else 38.
 TVideoFormat VideoFormatFromExtension(const QString& ext);
 
 // The libavformat muxer the catalogue gives for the file's extension; empty

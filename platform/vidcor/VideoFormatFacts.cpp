@@ -29,7 +29,7 @@ QString FormatIconFile(TVideoFormat format)
     static const std::map<int, const char*> files = {
         {4, "avi.png"},      {5, "flv.png"},       {6, "ipod.png"},    {7, "mkv.png"},     {8, "mov.png"},
         {9, "mp4.png"},      {10, "psp.png"},      {14, "wmv.png"},    {16, "mpeg2.png"},  {17, "mpeg2.png"},
-        {20, "HD MP4.png"},  {21, "HD MPEG2.png"}, {22, "HD AVI.png"}, {23, "HD WMV.png"}, {24, "HD MOV.png"},
+        {20, "HD MP4.png"},  {21, "HD MPEG2.png"}, {22, "HD AVI.png"}, {23, "webm.png"},   {24, "HD MOV.png"},
         {25, "ogg.png"},     {26, "aac.png"},      {27, "ac3.png"},    {29, "mp3.png"},    {30, "wav.png"},
         {31, "wma.png"},     {32, "flac.png"},     {33, "ape.png"},    {34, "m4a.png"},
     };

@@ -46,6 +46,21 @@ bool NeedsUnofficialRate(const AVCodec* codec, AVRational rate)
             return false;
     return true;
 }
+
+// The VP8 and VP9 encoders' own default (the "good" deadline at speed 1)
+// takes several times as long as speed 5 for a picture hardly anyone can tell
+// apart: a desktop converter takes the fast end of "good". VP9 also splits the
+// picture into up to four columns of tiles (fewer where it is narrow) and
+// encodes rows of blocks in parallel, so every core works on one frame; VP8
+// knows neither and ignores them.
+void ChooseVpxSpeed(void* encoderOptions)
+{
+    av_opt_set(encoderOptions, "deadline", "good", 0);
+    av_opt_set(encoderOptions, "cpu-used", "5", 0);
+    av_opt_set(encoderOptions, "row-mt", "1", 0);
+    av_opt_set(encoderOptions, "tile-columns", "2", 0);
+}
+
 } // namespace
 
 QString TVideoOutput::Failure(const QString& stage, int errorCode) const
@@ -86,6 +101,7 @@ bool TVideoOutput::ChooseMuxer(QString& error)
         error = Failure(QStringLiteral("Cannot create the output format '%1' for").arg(name), rc);
         return false;
     }
+    PutIndexFirst(ctx);
     return true;
 }
 
@@ -145,6 +161,8 @@ void TVideoOutput::ConfigureEncoder(const AVCodec* codec)
             FSettings.Preset == QLatin1String("libx264-default") ? QStringLiteral("medium") : FSettings.Preset;
         av_opt_set(ctx->priv_data, "preset", preset.toUtf8().constData(), 0);
     }
+    if (codec->id == AV_CODEC_ID_VP9 || codec->id == AV_CODEC_ID_VP8)
+        ChooseVpxSpeed(ctx->priv_data);
     if (NeedsUnofficialRate(codec, FSettings.FrameRate)) {
         // Without this the encoder refuses to start. Where no code fits, the
         // header names the nearest rate, but the program stream's time stamps

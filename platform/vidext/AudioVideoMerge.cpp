@@ -451,6 +451,7 @@ private:
         if (ret < 0)
             Fail(QStringLiteral("cannot set up the output file"), FOutputFile, ret);
         FOutput.reset(raw);
+        PutIndexFirst(raw);
         const QString stage = QStringLiteral("cannot set up the output file");
         FPacket.reset(Checked(av_packet_alloc(), stage, FOutputFile));
         FFrame.reset(Checked(av_frame_alloc(), stage, FOutputFile));

@@ -383,8 +383,9 @@ TEST_F(GifComposeTest, GifVideosEndToEnd)
     for (int i = 0; i < 10; ++i)
         frames.push_back(Solid({i % 5 * 20, 0, 50, 99}, static_cast<std::uint8_t>(i % 3), i % 3));
     const QString gif = WriteGif(150, 99, frames, "anim.gif");
-    struct { const char* Name; TVideoFormat Format; int Fps; int Frames; } cases[] = {
-        {"anim.mp4", 9, 25, 25}, {"anim.avi", 4, 30, 30}, {"anim.mkv", 7, 25, 25},
+    struct { const char* Name; TVideoFormat Format; int Fps; int Frames; const char* Codec; } cases[] = {
+        {"anim.mp4", 9, 25, 25, "h264"}, {"anim.avi", 4, 30, 30, "mpeg4"}, {"anim.mkv", 7, 25, 25, "h264"},
+        {"anim.webm", VF_WEBM, 25, 25, "vp9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -397,6 +398,7 @@ TEST_F(GifComposeTest, GifVideosEndToEnd)
         ASSERT_EQ(recorder.Summary(), "S0 F1/0");
         const TMediaInfo info = ProbeMedia(job.FOutputFile);
         EXPECT_EQ(info.VideoFrames, c.Frames);
+        EXPECT_EQ(info.VideoCodec, c.Codec);
         EXPECT_EQ(QSize(info.Width, info.Height), QSize(152, 100));
     }
 }

@@ -1,6 +1,7 @@
 // Still pictures to video in every offered format, with and without music,
 // and to a single picture file.
 #include "EngineHarness.h"
+#include "MediaBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +23,14 @@ struct FormatCase
 
 const FormatCase FORMATS[] = {
     {4, ".avi", "mp3"},  {10, ".mp4", "aac"}, {9, ".mp4", "aac"},  {14, ".wmv", "wmav2"}, {7, ".mkv", "vorbis"},
-    {5, ".flv", "mp3"},  {8, ".mov", "aac"},  {16, ".vob", "ac3"}, {17, ".mpg", "ac3"},
+    {5, ".flv", "mp3"},  {8, ".mov", "aac"},  {16, ".vob", "ac3"}, {17, ".mpg", "ac3"}, {VF_WEBM, ".webm", "opus"},
 };
+
+bool IndexBeforeMedia(const QString& file)
+{
+    const QStringList boxes = TopLevelBoxes(file);
+    return boxes.contains(QStringLiteral("mdat")) && boxes.indexOf(QStringLiteral("moov")) < boxes.indexOf(QStringLiteral("mdat"));
+}
 
 class StillVideoTest : public ::testing::Test
 {
@@ -80,7 +87,12 @@ TEST_F(StillVideoTest, MusicIsMergedInEveryOfferedFormat)
             const TMediaInfo info = ProbeMedia(job.FOutputFile);
             ASSERT_TRUE(info.Ok) << info.Error.toStdString();
             EXPECT_EQ(info.AudioCodec, c.AudioCodec);
+            if (c.Format == VF_WEBM)
+                EXPECT_EQ(info.VideoCodec, "vp9");
+            EXPECT_EQ(QSize(info.Width, info.Height), QSize(160, 120));
             EXPECT_EQ(info.VideoFrames, 2 * job.FVideoConfig.FrameRate);
+            if (QString(c.Ext) == ".mp4" || QString(c.Ext) == ".mov")
+                EXPECT_TRUE(IndexBeforeMedia(job.FOutputFile)) << TopLevelBoxes(job.FOutputFile).join(' ').toStdString();
             EXPECT_NEAR(info.AudioSeconds, loop ? 2.0 : 0.7, 0.1);
             EXPECT_TRUE(QDir(Path("temp")).isEmpty()) << "first-pass file left behind";
             // Progress runs over both passes, within one 0..100 job percentage.

@@ -249,15 +249,16 @@ TEST(TaskFormat, ExtensionsAndOfferedFormats)
 {
     EXPECT_EQ(VideoFormatFromExt(".MP4"), 9);
     EXPECT_EQ(VideoFormatFromExt(".mpg"), 17);
+    EXPECT_EQ(VideoFormatFromExt(".webm"), 23);
     EXPECT_EQ(VideoFormatFromExt(".gif"), VF_NONE);
     EXPECT_FALSE(IsSupportedFormat(VideoFormatFromExt(".txt")));
     EXPECT_TRUE(IsSupportedFormat(4));
 
-    ASSERT_EQ(OfferedFormats(), 9);
+    ASSERT_EQ(OfferedFormats(), 10);
     std::vector<int> offered;
     for (const TVideoFormatInfo& info : OfferedFormatList())
         offered.push_back(info.Format);
-    EXPECT_EQ(offered, (std::vector<int>{4, 10, 9, 14, 7, 5, 8, 16, 17}));
+    EXPECT_EQ(offered, (std::vector<int>{4, 10, 9, 14, 7, 5, 8, 16, 17, 23}));
 
     TCvTask task;
     task.FVideoFormat = 9;

@@ -1,5 +1,6 @@
 #include "EncodeFixture.h"
 #include "Ffvclutils.h"
+#include "MediaBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,10 @@ TEST_P(FormatTable, EncodesEveryFrameWithoutErrorLines)
     const QString ext = QLatin1String(ALL_VFS[c.Format].Ext);
     if (ext == QLatin1String(".mp4") || ext == QLatin1String(".mov")) {
         EXPECT_NEAR(probe.ContainerDuration, length, 0.001) << "the last frame lost its length";
+        // Index first: a player can start while the file still downloads.
+        const QStringList boxes = TopLevelBoxes(request.FileName);
+        EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat"))) << boxes.join(' ').toStdString();
+        EXPECT_TRUE(boxes.contains(QStringLiteral("mdat")));
     }
 }
 

@@ -18,7 +18,7 @@ TEST(Ffvclutils, VideoFormatFromExtension)
     };
     const TCase cases[] = {{".avi", 4},  {".mp4", 9},  {".MP4", 9},  {".wmv", 14}, {".mkv", 7},
                            {".flv", 5},  {".mov", 8},  {".mpg", 17}, {".vob", 38}, {".gif", 38},
-                           {"", 38},     {".mp", 38}};
+                           {".webm", 23}, {".WebM", 23}, {"", 38}, {".mp", 38}};
     for (const TCase& c : cases)
         EXPECT_EQ(VideoFormatFromExtension(QLatin1String(c.Ext)), c.Format) << c.Ext;
 }
@@ -59,6 +59,13 @@ TEST(Ffvclutils, CatalogueNamesWhatFFmpegHas)
     const TVideoOutputInfo mp4(9);
     EXPECT_EQ(mp4.DefAudioSampleRate(), 44100);
     EXPECT_EQ(mp4.DefAudioBitrate(), 128000);
+    // WebM is offered last, with VP9 and Opus, which has no 44.1 kHz.
+    EXPECT_EQ(OFFERED_VFS.back(), VF_WEBM);
+    const TVideoOutputInfo webm(VF_WEBM);
+    EXPECT_EQ(webm.DefVideoEncoder(), QStringLiteral("VP9"));
+    EXPECT_EQ(webm.DefAudioEncoder(), QStringLiteral("Opus"));
+    EXPECT_EQ(webm.DefAudioSampleRate(), 48000);
+    EXPECT_EQ(VideoFormatCaption(VF_WEBM), QStringLiteral("WebM (*.webm)"));
 }
 
 TEST(Ffvclutils, EncoderCodes)
@@ -84,6 +91,10 @@ TEST(Ffvclutils, VBitrate)
     EXPECT_EQ(mp4.VBitrate(1280, 720, 0, vqMiddle), 0);
     EXPECT_EQ(TVideoOutputInfo(16).VBitrate(1920, 1080, 25, vqHigh), 8000000);
     EXPECT_EQ(mp4.VBitrate(16384, 16384, 60, vqHigh), 50000000);
+    // VP9 needs 60% of the common rate for the same look; the floor stays.
+    const TVideoOutputInfo webm(VF_WEBM);
+    EXPECT_EQ(webm.VBitrate(1280, 720, 25, vqMiddle), 1382000);
+    EXPECT_EQ(webm.VBitrate(32, 32, 10, vqLow), 100000);
 }
 
 TEST(Ffvclutils, DurationTexts)

@@ -288,7 +288,7 @@ void FormatIcons(TOutput& out)
         {"ipod", "iPod", QColor(110, 116, 128)},  {"mkv", "MKV", QColor(36, 140, 160)},
         {"mov", "MOV", QColor(126, 76, 176)},     {"mp4", "MP4", QColor(54, 150, 70)},
         {"psp", "PSP", QColor(40, 60, 130)},      {"wmv", "WMV", QColor(226, 122, 30)},
-        {"mpeg2", "MPG", QColor(140, 96, 44)},
+        {"mpeg2", "MPG", QColor(140, 96, 44)},    {"webm", "WEB", QColor(150, 40, 120)},
         {"HD MP4", "MP4", hd}, {"HD MPEG2", "MPG", hd}, {"HD AVI", "AVI", hd}, {"HD WMV", "WMV", hd}, {"HD MOV", "MOV", hd},
         {"ogg", "OGG", audio}, {"aac", "AAC", audio}, {"ac3", "AC3", audio}, {"mp3", "MP3", audio}, {"wav", "WAV", audio},
         {"wma", "WMA", audio}, {"flac", "FLAC", audio}, {"ape", "APE", audio}, {"m4a", "M4A", audio}};
