@@ -13,6 +13,8 @@ if(TARGET Vexo)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VEXO_INSTALL_DIR}
           PATTERN "make-sample.sh" EXCLUDE)
   install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/register-install.sh DESTINATION ${VEXO_INSTALL_DIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual ${CMAKE_SOURCE_DIR}/docs/screenshots
+          DESTINATION ${VEXO_INSTALL_DIR}/doc)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
     file(MAKE_DIRECTORY \"\${bin}\")
@@ -36,6 +38,18 @@ if(TARGET Vexo)
     configure_file(\"${CMAKE_BINARY_DIR}/generated/vexo.desktop.in\"
                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\" @ONLY)
     message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\")")
+  # The software centres' description, and the manual page of the command.
+  set(VEXO_METAINFO_SCREENSHOTS "")
+  if(VEXO_SCREENSHOT_URL)
+    string(CONCAT VEXO_METAINFO_SCREENSHOTS
+           "  <screenshots>\n    <screenshot type=\"default\">\n"
+           "      <caption>The task list, the focused file's picture and its settings</caption>\n"
+           "      <image>${VEXO_SCREENSHOT_URL}</image>\n    </screenshot>\n  </screenshots>\n")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/vexo.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/generated/${VEXO_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/${VEXO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/man/vexo.1 DESTINATION share/man/man1)
   foreach(size 16 32 48 64 128 256)
     install(FILES ${CMAKE_SOURCE_DIR}/app/ui/frame/design/vexo-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vexo.png)

@@ -6,8 +6,9 @@ PACKAGES=(cmake ninja-build pkg-config g++ qt6-base-dev libgl-dev
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
           libgif-dev libdeflate-dev libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
-  # ffmpeg/ffprobe read outputs back in tests; gdk-pixbuf-tests ships the GIF conformance suite.
-  PACKAGES+=(ffmpeg gdk-pixbuf-tests)
+  # ffmpeg/ffprobe read outputs back in tests; gdk-pixbuf-tests ships the GIF conformance suite;
+  # the installation test validates the desktop entry and the AppStream file.
+  PACKAGES+=(ffmpeg gdk-pixbuf-tests desktop-file-utils appstream)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "App.h"
 #include "AvLibrary.h"
 #include "ConvertTypes.h"
 #include "CvApp.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -56,13 +58,15 @@ void PrintLine(const QString& text)
 }
 
 // An interactive start while another instance runs: that instance hears of
-// it (message 1125) and this one ends.
-bool GiveWayToRunningInstance(TSingleInstance& instance)
+// it (message 1125, or the files to add, which bring it to the front as well)
+// and this one ends. False when the files could not be handed over.
+bool HandOverToRunningInstance(TSingleInstance& instance, const TCmdLineRequest& request)
 {
-    if (instance.IsFirstInstance())
-        return false;
-    instance.PostToRunningInstance(WM_OTHER_INSTANCE);
-    return true;
+    if (request.FAddFiles.isEmpty()) {
+        instance.PostToRunningInstance(WM_OTHER_INSTANCE);
+        return true;
+    }
+    return instance.PostFilesToRunningInstance(request.FAddFiles);
 }
 
 // instance: the held instance lock of an interactive start; none on a
@@ -75,16 +79,25 @@ int RunMainWindow(TApp& services, TSingleInstance* instance)
     QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
     SetPrompts(std::make_unique<TSkinnedPrompts>());
     TMainForm mainForm(request);
-    if (instance)
+    if (instance) {
         QObject::connect(instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
             if (msg == WM_OTHER_INSTANCE)
                 mainForm.OtherInstanceStarted();
         });
+        QObject::connect(instance, &TSingleInstance::FilesReceived, &mainForm, [&mainForm](const QStringList& files) {
+            WriteLog(QStringLiteral("Files from another start: ") + files.join(QStringLiteral(", ")));
+            mainForm.OtherInstanceStarted();
+            mainForm.AddDroppedFiles(files);
+        });
+    }
     if (request.FCmdLineMode)
         mainForm.RunCommandLineConversion();
     else {
         TFirstPaintProbe::Install(mainForm);
         mainForm.show();
+        // Added once the window is on screen, as if dropped on it.
+        if (!request.FAddFiles.isEmpty())
+            QTimer::singleShot(0, &mainForm, [&mainForm, files = request.FAddFiles] { mainForm.AddDroppedFiles(files); });
     }
     return QApplication::exec();
 }
@@ -98,7 +111,11 @@ int RunMainSequence(TApp& services, const QString& notAnInput)
     std::unique_ptr<TSingleInstance> instance;
     if (!services.CmdLine().FCmdLineMode) {
         instance = std::make_unique<TSingleInstance>();
-        if (GiveWayToRunningInstance(*instance)) {
+        if (!instance->IsFirstInstance()) {
+            if (!HandOverToRunningInstance(*instance, services.CmdLine())) {
+                PrintLine(QStringLiteral("Vexo already runs but does not answer; the files were not added"));
+                return EXIT_FAILED;
+            }
             // Arguments that asked for something nobody did are no success.
             if (notAnInput.isEmpty())
                 return EXIT_OK;
@@ -155,7 +172,7 @@ int RunProgram(int argc, char** argv)
     if (AnswerInfoOption(args, argv[0]))
         return EXIT_OK;
     const TCmdLineRequest request = ParseCommandLine(args);
-    const QString notAnInput = request.FCmdLineMode ? QString() : NotAnInputText(args);
+    const QString notAnInput = request.FCmdLineMode || request.FAddMode ? QString() : NotAnInputText(args);
     if (!request.FCmdLineMode && !WindowCanOpen()) {
         if (!notAnInput.isEmpty())
             PrintLine(notAnInput);

@@ -41,7 +41,15 @@ TGPImageType ImageFormatFromWord(const QString& word)
 TCmdLineRequest ParseCommandLine(const QStringList& args)
 {
     TCmdLineRequest request;
-    if (args.isEmpty() || !QFileInfo(args[0]).isFile())
+    if (args.isEmpty())
+        return request;
+    if (args[0] == QLatin1String(ADD_OPTION) && !QFileInfo(args[0]).isFile()) {
+        request.FAddMode = true;
+        for (const QString& file : args.mid(1))
+            request.FAddFiles << QFileInfo(file).absoluteFilePath();
+        return request;
+    }
+    if (!QFileInfo(args[0]).isFile())
         return request;
     request.FCmdLineMode = true;
     request.FCmdInput = args[0];
@@ -81,14 +89,16 @@ QString UsageText(const QString& programName)
 {
     return QStringLiteral(
                "Usage: %1 [INPUT [OUTPUT | FORMAT] [FORMAT | QUALITY] [QUALITY]]\n"
+               "       %1 --add FILE...\n"
                "\n"
-               "Without arguments the program window opens.\n"
+               "Without arguments the program window opens. With --add it opens with the\n"
+               "FILEs in its list; when the window already runs, they go to it.\n"
                "\n"
                "With an existing picture file INPUT (an animated GIF, or a BMP, PNG or JPEG\n"
                "picture) the file is converted without a window and the program ends:\n"
                "  %1 INPUT                  video in the default format, beside the input\n"
                "  %1 INPUT OUTPUT           video OUTPUT; its extension picks the format\n"
-               "                             (.avi, .mp4, .wmv, .mkv, .flv, .mov or .mpg)\n"
+               "                             (.avi, .mp4, .wmv, .mkv, .flv, .mov, .mpg or .webm)\n"
                "  %1 INPUT FORMAT [QUALITY] every frame as a numbered picture beside the input\n"
                "  %1 INPUT FOLDER FORMAT [QUALITY]\n"
                "                             every frame as a numbered picture in FOLDER\n"

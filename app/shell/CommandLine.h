@@ -1,7 +1,8 @@
 #pragma once
 // The command-line request: Vexo <input file> [<output file or folder> | <image
-// format>] [<image format> | <quality>] [<quality>]. A first argument that
-// names no existing file means no request at all: the program starts normally.
+// format>] [<image format> | <quality>] [<quality>], or Vexo --add <file>...,
+// which opens the window with the files added. A first argument that names no
+// existing file means no request at all: the program starts normally.
 #include "GPImage.h"
 #include "Prompts.h"
 
@@ -15,7 +16,11 @@ struct TCmdLineRequest
     QString FCmdOutput;          // a video file, or the folder of the frames
     QString FCmdImageFormat;     // "PNG", "JPEG" or "BITMAP" as given; set = extract frames
     int FCmdQuality = 0;         // JPEG quality of the frames; 90 when not given
+    bool FAddMode = false;       // --add: the window opens with FAddFiles in its list
+    QStringList FAddFiles;       // absolute paths, for a window with another working folder
 };
+
+inline constexpr const char* ADD_OPTION = "--add";
 
 inline constexpr int DEFAULT_CMD_QUALITY = 90;
 

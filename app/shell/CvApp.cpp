@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <atomic>
 
@@ -181,16 +182,32 @@ QString TApp::ProductVersion() const
 QString TApp::SupportLink() const
 {
     const TCvConfig* config = CvConfig();
-    return ProductText(config && config->UseAlternativeLinks() ? product::SupportLinkAlt : product::SupportLink);
+    return LinkOrManualPage(config && config->UseAlternativeLinks() ? product::SupportLinkAlt : product::SupportLink,
+                            QStringLiteral("troubleshooting.html"));
 }
 
 QString TApp::TutorialLink() const
 {
     const TCvConfig* config = CvConfig();
-    return ProductText(config && config->UseAlternativeLinks() ? product::TutorialLinkAlt : product::TutorialLink);
+    return LinkOrManualPage(config && config->UseAlternativeLinks() ? product::TutorialLinkAlt : product::TutorialLink,
+                            QStringLiteral("index.html"));
+}
+
+QString TApp::LinkOrManualPage(const char* setting, const QString& page) const
+{
+    const QString address = ProductText(setting);
+    return address.isEmpty() ? QUrl::fromLocalFile(ManualDir() + page).toString() : address;
+}
+
+QString TApp::ManualDir() const
+{
+    return FExeDir + QStringLiteral("doc/manual/");
 }
 
 QString TApp::LinkDisplayText(const QString& url)
 {
+    const QUrl address(url);
+    if (address.isLocalFile())
+        return QStringLiteral("the manual's %1 page").arg(address.fileName().section(QLatin1Char('.'), 0, 0));
     return url.section(QLatin1Char('?'), 0, 0);
 }

@@ -42,9 +42,16 @@ public:
     QString Title() const;
     QString ProductVersion() const;
     // The alternative addresses are used when the configuration asks for them.
+    // An address the build leaves empty is a page of the manual that comes
+    // with the program: its troubleshooting page and its first page.
     QString SupportLink() const;
     QString TutorialLink() const;
-    // An address without its query, for showing.
+    // The address to open: the build's setting, or else the local page (a
+    // file name in the manual folder) as a file URL.
+    QString LinkOrManualPage(const char* setting, const QString& page) const;
+    // The folder of the manual's pages, ending with "/".
+    QString ManualDir() const;
+    // An address without its query, for showing; a page of the manual by name.
     static QString LinkDisplayText(const QString& url);
 
     TUIApp& UIApp() { return *FUIApp; }

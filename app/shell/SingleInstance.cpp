@@ -19,10 +19,36 @@ QString RuntimeFolder()
     return folder + QLatin1Char('/');
 }
 
-// One message a line: "<msg> <wParam> <lParam>".
+// One message a line: "<msg> <wParam> <lParam>", or "files <list>" where the
+// list is the UTF-8 names, each ended by a zero byte, in Base64: a file name
+// may hold any byte but zero, a line break too.
 QByteArray EncodeMessage(unsigned msg, qintptr wParam, qintptr lParam)
 {
     return QByteArray::number(msg) + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+}
+
+const QByteArray FILES_WORD = QByteArrayLiteral("files ");
+// Far more than any list a desktop hands over on a command line.
+constexpr qint64 MAX_LINE = 4 * 1024 * 1024;
+
+QByteArray EncodeFiles(const QStringList& files)
+{
+    QByteArray names;
+    for (const QString& file : files)
+        names += file.toUtf8() + '\0';
+    return FILES_WORD + names.toBase64() + '\n';
+}
+
+QStringList DecodeFiles(const QByteArray& encoded)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    QStringList files;
+    if (!decoded)
+        return files;
+    for (const QByteArray& name : decoded.decoded.split('\0'))
+        if (!name.isEmpty())
+            files << QString::fromUtf8(name);
+    return files;
 }
 
 } // namespace
@@ -83,7 +109,14 @@ void TSingleInstance::ReadMessages()
     if (!socket)
         return;
     while (socket->canReadLine()) {
-        const QList<QByteArray> fields = socket->readLine(64).trimmed().split(' ');
+        const QByteArray line = socket->readLine(MAX_LINE).trimmed();
+        if (line.startsWith(FILES_WORD)) {
+            const QStringList files = DecodeFiles(line.mid(FILES_WORD.size()));
+            if (!files.isEmpty())
+                emit FilesReceived(files);
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(' ');
         if (fields.size() != 3)
             continue;
         bool okMsg = false, okW = false, okL = false;
@@ -97,11 +130,21 @@ void TSingleInstance::ReadMessages()
 
 bool TSingleInstance::PostToRunningInstance(unsigned msg, qintptr wParam, qintptr lParam) const
 {
+    return Send(EncodeMessage(msg, wParam, lParam));
+}
+
+bool TSingleInstance::PostFilesToRunningInstance(const QStringList& files) const
+{
+    return Send(EncodeFiles(files));
+}
+
+bool TSingleInstance::Send(const QByteArray& line) const
+{
     QLocalSocket socket;
     socket.connectToServer(ServerName());
     if (!socket.waitForConnected(CONNECT_TIMEOUT_MS))
         return false;
-    socket.write(EncodeMessage(msg, wParam, lParam));
+    socket.write(line);
     const bool sent = socket.waitForBytesWritten(CONNECT_TIMEOUT_MS);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

@@ -2,9 +2,10 @@
 // One interactive instance per user: the first holds a lock file named
 // "MX_Vexo_EXE" in the user's runtime folder and listens on a local socket
 // beside it; a later one finds the lock taken, sends the running instance
-// message 1125 through the socket and ends.
+// message 1125 (or the files it was asked to add) through the socket and ends.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ public:
     // Sends msg with both parameters to the instance holding the lock; false
     // when none answers.
     bool PostToRunningInstance(unsigned msg, qintptr wParam = 0, qintptr lParam = 0) const;
+    // Hands files to add to the instance holding the lock; false when none
+    // answers.
+    bool PostFilesToRunningInstance(const QStringList& files) const;
 
     QString LockFileName() const;
     QString ServerName() const;
@@ -36,9 +40,12 @@ public:
 signals:
     // A message from a later instance.
     void MessageReceived(unsigned msg, qintptr wParam, qintptr lParam);
+    // Files a later instance was started to add.
+    void FilesReceived(const QStringList& files);
 
 private:
     void ReadMessages();
+    bool Send(const QByteArray& line) const;
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;

@@ -271,6 +271,37 @@ TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
     EXPECT_TRUE(first.readAllStandardError().contains("No such file: typo.gif; opening the window\n"));
 }
 
+TEST_F(CommandLineRunTest, SecondStartWithAddHandsItsFilesToTheRunningWindow)
+{
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(WorkDir());
+    first.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
+    ASSERT_TRUE(WaitForFile(first, env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/MX_Vexo_EXE")))
+        << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(WorkDir());
+    second.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {"--add", "a.gif"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardError(), QByteArray());
+    // The running window names what it was given, with the folder the
+    // second start ran in.
+    const QString line = QStringLiteral("Files from another start: ") + WorkDir() + QStringLiteral("a.gif");
+    QElapsedTimer waited;
+    waited.start();
+    while (!LogTexts().contains(line) && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_TRUE(LogTexts().contains(line)) << LogTexts().join('\n').toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
 TEST_F(CommandLineRunTest, StartsThatNeedTheWindowFailWithoutADisplay)
 {
     ASSERT_TRUE(QDir(WorkDir()).mkdir(QStringLiteral("folder")));

@@ -85,6 +85,22 @@ TEST_F(CommandLineTest, ParsesTheArgumentTable)
     }
 }
 
+TEST_F(CommandLineTest, AddOpensTheWindowWithAbsolutePathsWhileAFileConvertsAsBefore)
+{
+    const TCmdLineRequest add = ParseCommandLine({"--add", Input(), "rel/b.gif", "notes.txt"});
+    EXPECT_TRUE(add.FAddMode);
+    EXPECT_FALSE(add.FCmdLineMode);
+    // The running window that may receive them works in another folder.
+    EXPECT_EQ(add.FAddFiles, QStringList({Input(), QDir::current().absoluteFilePath("rel/b.gif"),
+                                          QDir::current().absoluteFilePath("notes.txt")}));
+    EXPECT_TRUE(NotAnInputText({"--add"}).startsWith("Unknown option"));  // only ParseCommandLine knows it
+
+    const TCmdLineRequest convert = ParseCommandLine({Input(), "--add"});
+    EXPECT_TRUE(convert.FCmdLineMode);
+    EXPECT_FALSE(convert.FAddMode);
+    EXPECT_EQ(convert.FCmdOutput, QStringLiteral("--add"));
+}
+
 TEST_F(CommandLineTest, ImageFormatWordsInAnyCase)
 {
     EXPECT_EQ(ImageFormatFromWord(QStringLiteral("pNg")), gpitPng);

@@ -48,7 +48,7 @@ TEST_F(InstallTrackTest, FirstStartTracksOnceAndStoresThePartnerStatus)
     EXPECT_EQ(FServer.Requests, QStringList({"GET /track?Full", "GET /partner"}));
     EXPECT_TRUE(CvConfig()->InstallTracked());
     EXPECT_EQ(CvConfig()->PartnerStatus(), 2);
-    EXPECT_EQ(services.SupportLink(), QString::fromUtf8(product::SupportLinkAlt));
+    EXPECT_EQ(services.SupportLink(), services.LinkOrManualPage(product::SupportLinkAlt, "troubleshooting.html"));
     EXPECT_TRUE(LogTexts(services.AppDataDir() + "Log.txt").contains(QStringLiteral("install track")));
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -54,21 +55,29 @@ TEST_F(ServicesTest, FoldersTitleAndVersion)
     EXPECT_EQ(App(), &app);  // the first one stays the process-wide object
 }
 
-TEST_F(ServicesTest, LinksFollowThePartnerStatus)
+TEST_F(ServicesTest, LinksFollowThePartnerStatusAndFallBackToTheManual)
 {
     TApp app(ExeDir());
-    EXPECT_EQ(app.SupportLink(), QString::fromUtf8(product::SupportLink));  // no configuration yet
+    const QString support = QStringLiteral("troubleshooting.html");
+    const QString tutorial = QStringLiteral("index.html");
+    EXPECT_EQ(app.SupportLink(), app.LinkOrManualPage(product::SupportLink, support));  // no configuration yet
     SetCvConfig(std::make_unique<TCvConfig>());
-    EXPECT_EQ(app.TutorialLink(), QString::fromUtf8(product::TutorialLink));
+    EXPECT_EQ(app.TutorialLink(), app.LinkOrManualPage(product::TutorialLink, tutorial));
     CvConfig()->SetPartnerStatus(2);
-    EXPECT_EQ(app.SupportLink(), QString::fromUtf8(product::SupportLinkAlt));
-    EXPECT_EQ(app.TutorialLink(), QString::fromUtf8(product::TutorialLinkAlt));
+    EXPECT_EQ(app.SupportLink(), app.LinkOrManualPage(product::SupportLinkAlt, support));
+    EXPECT_EQ(app.TutorialLink(), app.LinkOrManualPage(product::TutorialLinkAlt, tutorial));
     SetCvConfig(nullptr);
 
-    EXPECT_EQ(TApp::LinkDisplayText("https://example.com/a/support.html?src=app&x=1"),
-              QStringLiteral("https://example.com/a/support.html"));
-    EXPECT_EQ(TApp::LinkDisplayText("https://example.com/tutorial"), QStringLiteral("https://example.com/tutorial"));
+    // A build may name web pages; without, the manual beside the program.
+    EXPECT_EQ(app.LinkOrManualPage("https://help.vexo.test/start?src=app", tutorial),
+              QStringLiteral("https://help.vexo.test/start?src=app"));
+    EXPECT_EQ(app.LinkOrManualPage("", support), QUrl::fromLocalFile(ExeDir() + "doc/manual/troubleshooting.html").toString());
+
+    EXPECT_EQ(TApp::LinkDisplayText("https://help.vexo.test/a/support.html?src=app&x=1"),
+              QStringLiteral("https://help.vexo.test/a/support.html"));
+    EXPECT_EQ(TApp::LinkDisplayText("https://help.vexo.test/tutorial"), QStringLiteral("https://help.vexo.test/tutorial"));
     EXPECT_EQ(TApp::LinkDisplayText("?only=query"), QString());
+    EXPECT_EQ(TApp::LinkDisplayText(app.LinkOrManualPage("", support)), QStringLiteral("the manual's troubleshooting page"));
 }
 
 TEST_F(ServicesTest, FirstStartWritesHeaderStartLinesAndOverLast)

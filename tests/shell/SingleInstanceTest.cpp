@@ -44,6 +44,29 @@ private:
     QStringList FTexts;
 };
 
+TEST_F(SingleInstanceTest, FilesReachTheFirstWhateverTheirNames)
+{
+    TSingleInstance first(Folder());
+    ASSERT_TRUE(first.IsFirstInstance());
+    QList<QStringList> received;
+    QObject::connect(&first, &TSingleInstance::FilesReceived, &first,
+                     [&received](const QStringList& files) { received << files; });
+
+    const QStringList files = {"/home/u/a b.gif", QString::fromUtf8("/tmp/\xc3\xa9t\xc3\xa9.png"), "/tmp/two\nlines.gif",
+                               "/tmp/1125 0 0"};
+    TSingleInstance second(Folder());
+    ASSERT_FALSE(second.IsFirstInstance());
+    EXPECT_TRUE(second.PostFilesToRunningInstance(files));
+    const QDeadlineTimer deadline(10000);
+    while (received.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received, QList<QStringList>({files}));
+    // Plain messages still pass after them.
+    THeard heard(first);
+    EXPECT_TRUE(second.PostToRunningInstance(WM_OTHER_INSTANCE));
+    EXPECT_EQ(heard.Wait(), QStringList({"1125 0 0"}));
+}
+
 TEST_F(SingleInstanceTest, FirstHoldsTheLockAndHearsFromLaterOnes)
 {
     auto first = std::make_unique<TSingleInstance>(Folder());

@@ -110,12 +110,11 @@ protected:
     std::unique_ptr<TApp> FApp;
 };
 
-TEST_F(AboutFormTest, TheLinkShowsTheAddressWithoutItsQueryAndOpensItWhole)
+TEST_F(AboutFormTest, TheLinkNamesTheSupportPageAndOpensIt)
 {
     const QString address = FApp->SupportLink();
-    ASSERT_TRUE(address.contains(QLatin1Char('?')));
     TAboutForm form;
-    EXPECT_EQ(form.ulblHp->text(), QStringLiteral("Support: ") + address.section(QLatin1Char('?'), 0, 0));
+    EXPECT_EQ(form.ulblHp->text(), QStringLiteral("Support: ") + TApp::LinkDisplayText(address));
     EXPECT_TRUE(form.lblVersion->text().startsWith(QStringLiteral("Ver ")));
     EXPECT_TRUE(form.lblCopyright->text().contains(QStringLiteral("Vexo Studio")));
     EXPECT_TRUE(form.btnOkMe->isHidden() && form.btnCancelMe->isHidden());

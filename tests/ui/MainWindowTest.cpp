@@ -1,10 +1,12 @@
 // The main window as a user meets it: its layout at design size and after
 // resizing, adding files by the dialog and by dropping, removing and moving
 // rows, and the settings panel writing into the tasks.
-#include "FindControl.h"
+#include "CommandLine.h"
+#include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "FileFilter.h"
+#include "FindControl.h"
 #include "GifWriter.h"
 #include "MainFrm.h"
 #include "SettingsPanel.h"
@@ -16,6 +18,7 @@
 #include "TqamEdit.h"
 #include "WindowPlace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -342,6 +345,33 @@ TEST_F(MainWindowTest, DroppedFiles)
             FForm->LeaveConvertingState();
         FPrompts->YesNoAnswers.push_back(true);
         FForm->btnRemoveAll->click();
+    }
+}
+
+TEST_F(MainWindowTest, FilesFromTheCommandLineAreAddedAndTheRefusedNamedTogether)
+{
+    const TCmdLineRequest request =
+        ParseCommandLine({"--add", MakeGif("one.gif"), MakeText("notes.txt"), MakeGif("two.gif"), FilePath("gone.gif")});
+    FForm->AddDroppedFiles(request.FAddFiles);
+    EXPECT_EQ(Column(TTaskListView::colFileName), QStringList({"one.gif", "two.gif"}));
+    ASSERT_EQ(FPrompts->Shown.size(), 1);
+    EXPECT_TRUE(FPrompts->Shown[0].contains(FilePath("notes.txt")) && FPrompts->Shown[0].contains(FilePath("gone.gif")))
+        << FPrompts->Shown[0].toStdString();
+    EXPECT_FALSE(FPrompts->Shown[0].contains("one.gif"));
+}
+
+TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)
+{
+    // The build tree holds the program with its manual, as an installation does.
+    TApp services(QStringLiteral(VEXO_BINARY_DIR "/"));
+    for (const char* item : {"pmiHelp", "pmiSupport"}) {
+        SCOPED_TRACE(item);
+        FPrompts->Calls.clear();
+        FForm->pmHelp->findChild<QAction*>(QLatin1String(item))->trigger();
+        ASSERT_EQ(FPrompts->Calls.size(), 1);
+        const QUrl url(FPrompts->Calls[0].section(' ', 1));
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
     }
 }
 

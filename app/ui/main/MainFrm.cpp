@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -404,15 +405,24 @@ void TMainForm::acAddExecute()
 
 void TMainForm::AddDroppedFiles(const QStringList& files)
 {
-    if (FConverting)
+    if (files.isEmpty())
         return;
+    if (FConverting) {
+        Prompts().ShowMessage(tr("Vexo is converting; add these files when it is done:\n%1").arg(files.join('\n')),
+                              AppTitle(), TMsgIcon::Information);
+        return;
+    }
     const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
     QStringList accepted;
+    QStringList refused;
     for (const QString& file : files)
-        if (FileMatchesFilter(file, filter))
-            accepted << file;
+        (QFileInfo(file).isFile() && FileMatchesFilter(file, filter) ? accepted : refused) << file;
     if (!accepted.isEmpty())
         TaskList()->AddFiles(accepted);
+    if (!refused.isEmpty())
+        Prompts().ShowMessage(
+            tr("Not added, as only GIF, BMP, PNG and JPEG picture files can be converted:\n%1").arg(refused.join('\n')),
+            AppTitle(), TMsgIcon::Warning);
 }
 
 void TMainForm::acOptionExecute()

@@ -114,8 +114,9 @@ public:
     void pmiHelpClick();
     void pmiSupportClick();
     void About1Click();
-    // Files dropped on the list: those matching the add dialog's filter are
-    // added, unless a run is on.
+    // Files dropped on the list or handed over on the command line (--add):
+    // the picture files the add dialog offers are added; the others are named
+    // together in one message. Nothing is added while a run is on.
     void AddDroppedFiles(const QStringList& files);
 
     // Overrides of the form's steps.
