@@ -87,12 +87,14 @@ TEST_F(StillVideoTest, MusicIsMergedInEveryOfferedFormat)
             const TMediaInfo info = ProbeMedia(job.FOutputFile);
             ASSERT_TRUE(info.Ok) << info.Error.toStdString();
             EXPECT_EQ(info.AudioCodec, c.AudioCodec);
-            if (c.Format == VF_WEBM)
+            if (c.Format == VF_WEBM) {
                 EXPECT_EQ(info.VideoCodec, "vp9");
+            }
             EXPECT_EQ(QSize(info.Width, info.Height), QSize(160, 120));
             EXPECT_EQ(info.VideoFrames, 2 * job.FVideoConfig.FrameRate);
-            if (QString(c.Ext) == ".mp4" || QString(c.Ext) == ".mov")
+            if (QString(c.Ext) == ".mp4" || QString(c.Ext) == ".mov") {
                 EXPECT_TRUE(IndexBeforeMedia(job.FOutputFile)) << TopLevelBoxes(job.FOutputFile).join(' ').toStdString();
+            }
             EXPECT_NEAR(info.AudioSeconds, loop ? 2.0 : 0.7, 0.1);
             EXPECT_TRUE(QDir(Path("temp")).isEmpty()) << "first-pass file left behind";
             // Progress runs over both passes, within one 0..100 job percentage.

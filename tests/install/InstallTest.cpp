@@ -109,7 +109,7 @@ TEST_F(InstallTest, HelpItemsOpenManualPagesThatAreInstalledWithEveryPictureThey
     for (; pages.hasNext(); ++count)
         missing << MissingLinkTargets(pages.next());
     EXPECT_GE(count, 2);
-    EXPECT_EQ(missing, QStringList());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
 TEST_F(InstallTest, DesktopEntryValidatesAndAddsTheFilesItIsGiven)

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTest>
@@ -357,7 +358,7 @@ TEST_F(MainWindowTest, FilesFromTheCommandLineAreAddedAndTheRefusedNamedTogether
     ASSERT_EQ(FPrompts->Shown.size(), 1);
     EXPECT_TRUE(FPrompts->Shown[0].contains(FilePath("notes.txt")) && FPrompts->Shown[0].contains(FilePath("gone.gif")))
         << FPrompts->Shown[0].toStdString();
-    EXPECT_FALSE(FPrompts->Shown[0].contains("one.gif"));
+    EXPECT_FALSE(FPrompts->Shown[0].contains(FilePath("one.gif")));
 }
 
 TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)
