@@ -87,11 +87,16 @@ TCvTask* TCvProj::AddTask(const QString& fileName)
     return added;
 }
 
+QString TCvProj::InputFileKey(const QString& fileName)
+{
+    return QDir::cleanPath(fileName);
+}
+
 TCvTask* TCvProj::FindTask(const QString& fileName) const
 {
-    const QString wanted = QDir::cleanPath(fileName);
+    const QString wanted = InputFileKey(fileName);
     for (int i = 0; i < FTasks.Count(); ++i)
-        if (QDir::cleanPath(FTasks.Items(i)->FInputFile) == wanted)
+        if (InputFileKey(FTasks.Items(i)->FInputFile) == wanted)
             return FTasks.Items(i);
     return nullptr;
 }
@@ -101,7 +106,7 @@ QSet<QString> TCvProj::InputFiles() const
     QSet<QString> files;
     files.reserve(FTasks.Count());
     for (int i = 0; i < FTasks.Count(); ++i)
-        files.insert(QDir::cleanPath(FTasks.Items(i)->FInputFile));
+        files.insert(InputFileKey(FTasks.Items(i)->FInputFile));
     return files;
 }
 

@@ -41,8 +41,9 @@ public:
     // The first task for that file (file names compare exactly, as Linux
     // does), nullptr when none.
     TCvTask* FindTask(const QString& fileName) const;
-    // Every task's input file, cleaned as FindTask compares them: one set to
-    // test many files against.
+    // How two spellings of one input file are told to be the same file.
+    static QString InputFileKey(const QString& fileName);
+    // Every task's InputFileKey: one set to test many files against.
     QSet<QString> InputFiles() const;
     // The n-th (from 0) checked task in list order, nullptr when fewer.
     TCvTask* CheckedTask(int n) const;

@@ -57,11 +57,11 @@ QStringList LocalFilesOf(const QMimeData* data)
     return files;
 }
 
-// Adds the file's clean name to the set; false when it was there already.
+// Adds the file to the set of listed inputs; false when it was there already.
 bool InsertNew(QSet<QString>& files, const QString& file)
 {
     const qsizetype before = files.size();
-    files.insert(QDir::cleanPath(file));
+    files.insert(TCvProj::InputFileKey(file));
     return files.size() != before;
 }
 
