@@ -1,9 +1,9 @@
 #include "BaseImage2Video.h"
 
 #include "AudioVideoMerge.h"
+#include "AvLibrary.h"
 #include "BasUtils.h"
 #include "Bmp2YUV.h"
-#include "ConvertThreadV.h"
 #include "EngineError.h"
 #include "EngineMessage.h"
 #include "FFEncoder.h"
@@ -30,7 +30,7 @@ const QString X264_PRESET = QStringLiteral("libx264-default");
 } // namespace
 
 TBaseImage2Video::TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag)
-    : FConvertFlag(convertFlag), FConfigFlag(configFlag)
+    : FConvertFlag(convertFlag), FConfigFlag(configFlag), FRun(TRunContext::Standalone(configFlag))
 {
     // Only a video gets the music merged in a second pass; picture files have one.
     FPassCount = FConvertFlag.FMusicFile.isEmpty() || FConfigFlag.FConvertMode != cmVideo ? 1 : 2;
@@ -57,7 +57,13 @@ void TBaseImage2Video::LogOut(const QString& text) const
 
 bool TBaseImage2Video::CancelRequested() const
 {
-    return FThread && FThread->Terminated();
+    return FRun.StopRequested();
+}
+
+void TBaseImage2Video::CheckCancel() const
+{
+    if (CancelRequested())
+        RaiseCancel();
 }
 
 bool TBaseImage2Video::NeedGifLoop() const
@@ -112,7 +118,7 @@ void TBaseImage2Video::CreateOutputFolder(const QString& folder) const
     if (folder.isEmpty())
         return;
     if (!ForceDirectories(folder) || !QFileInfo(folder).isDir())
-        RaiseError(QStringLiteral("Cannot create the output folder \"%1\"").arg(folder));
+        RaiseError(QStringLiteral("Cannot create the output folder \"%1\". Choose another output folder.").arg(folder));
 }
 
 bool TBaseImage2Video::InitFFVCL()
@@ -165,7 +171,8 @@ bool TBaseImage2Video::SetInputOutput()
     LogOut("FFVCL.AddTask");
     const int index = FEncoder->AddTask(parameters, input);
     if (index < 0) {
-        SetErrorText("FFVCL.AddTask Error:" + FEncoder->LastErrorText());
+        SetErrorText(QStringLiteral("Cannot prepare the frames of \"%1\": ").arg(FConvertFlag.FInputFile) +
+                     FEncoder->LastErrorText());
         LogOut(ErrorText());
         return false;
     }
@@ -191,7 +198,7 @@ bool TBaseImage2Video::SetInputOutput()
     LogOut("GIF Convert FFVCL.SetOutputFile");
     if (!FEncoder->SetOutputFile(index, target, output)) {
         FEncoder->RemoveTask(index);
-        SetErrorText("SetOutputFile Error: " + FEncoder->LastErrorText());
+        SetErrorText(FEncoder->LastErrorText());
         LogOut(ErrorText());
         return false;
     }
@@ -219,13 +226,16 @@ void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
 {
     RefuseOverwritingInput(FConvertFlag, FConvertFlag.FOutputFile);
     VideoFrameCount(); // refuses a count that does not fit before anything is written
+    TPartFile::CheckWritable(FConvertFlag.FOutputFile);
     if (!InitFFVCL()) {
-        SetErrorText(QStringLiteral("Error in InitFFVCL"));
+        SetErrorText(QStringLiteral("The video libraries could not be loaded (%1). Install Vexo again.")
+                         .arg(TAvLibrary::Instance().ErrorText()));
         return;
     }
     if (!LockedSetInputOutput()) {
         // The kit's own words name the file and the reason.
-        SetErrorText("Error in SetInputOutput: " + FEncoder->LastErrorText());
+        if (ErrorText().isEmpty())
+            SetErrorText(FEncoder->LastErrorText());
         return;
     }
     FEncoder->Start(0);
@@ -285,8 +295,9 @@ int TBaseImage2Video::FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info)
     if (n < 5)
         LogOut(QString::asprintf("FIAReadFrameDC Drawed: %d", n));
     if (CancelRequested()) {
+        // Stops the encoder; raised again once Start has returned.
+        FPendingError = std::make_exception_ptr(ECancelled());
         r = -1;
-        SetErrorText(USER_CANCEL);
     }
     return r;
 }
@@ -307,20 +318,14 @@ void TBaseImage2Video::FFVCLProgress(const TProgressInfo& info)
 
 void TBaseImage2Video::PostProgressMessage(int percent)
 {
-    if (CancelRequested())
-        RaiseError(USER_CANCEL);
-    const int count = FThread ? FThread->JobCount() : 1;
-    const int index = FThread ? FThread->Index() : 0;
-    const qintptr wParam = (static_cast<qintptr>(count & 0xFFFF) << 16) | (index & 0xFFFF);
+    CheckCancel();
     const int total = TotalProgress(percent, FPassIndex, FPassCount);
-    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FProgressMsg, wParam, total & 0xFF);
+    FRun.Post(FConfigFlag.FProgressMsg, PackJobPlace(FRun.Index(), FRun.Count()), total & 0xFF);
 }
 
 void TBaseImage2Video::PostSuccessMessage()
 {
-    const int count = FThread ? FThread->JobCount() : 1;
-    const int index = FThread ? FThread->Index() : 0;
-    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FSuccessMsg, count, index);
+    FRun.Post(FConfigFlag.FSuccessMsg, FRun.Count(), FRun.Index());
 }
 
 void TBaseImage2Video::FFLoggerLog(int number, int level, const QString& text)
@@ -333,8 +338,18 @@ void TBaseImage2Video::FFLoggerLog(int number, int level, const QString& text)
 
 QString TBaseImage2Video::ErrorText() const
 {
-    std::lock_guard<std::mutex> guard(FErrorLock);
-    return FErrorText;
+    QString text;
+    {
+        std::lock_guard<std::mutex> guard(FErrorLock);
+        text = FErrorText;
+    }
+    // The libraries name the file they were writing; the user knows it by
+    // its final name.
+    if (FPartOutput)
+        text.replace(FPartOutput->Path(), FConvertFlag.FOutputFile);
+    if (!FTempVideoFile.isEmpty())
+        text.replace(FTempVideoFile, FConvertFlag.FOutputFile);
+    return text;
 }
 
 void TBaseImage2Video::SetErrorText(const QString& text)

@@ -3,6 +3,7 @@
 // frames as yuv420p pictures, reports progress and errors, and merges the
 // music in a second pass.
 #include "ConvertTypes.h"
+#include "RunContext.h"
 
 #include <QImage>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <mutex>
 
-class TConvertThreadV;
 class TPartFile;
 class TFFEncoder;
 class TFrameInputAdapter;
@@ -39,8 +39,11 @@ public:
     virtual void ConvertToImageSerial() = 0;
     virtual void ConvertToVideo() = 0;
 
-    TConvertThreadV* FThread = nullptr;
+    // The run this job belongs to; a standalone one until set.
+    void SetRunContext(TRunContext run) { FRun = std::move(run); }
 
+    // Why the job failed, in the user's words and naming the user's files;
+    // empty when it did not.
     QString ErrorText() const;
     // Raises an error naming both files when outputFile is the job's input,
     // whatever links or spellings lead to it.
@@ -66,6 +69,8 @@ protected:
     void PostSuccessMessage();
     void LogOut(const QString& text) const;
     bool CancelRequested() const;
+    // Raises ECancelled when the run is being stopped.
+    void CheckCancel() const;
     // Picture size rounded up to multiples of 4.
     void SetOutputSize(int width, int height);
     // Creates the folder that will hold fileName; raises an error naming it.
@@ -75,6 +80,7 @@ protected:
 
     TConvertFlagV FConvertFlag;
     TConfigFlagV FConfigFlag;
+    TRunContext FRun;
     QStringList FTempFiles;
     std::unique_ptr<TFFEncoder> FEncoder;
     std::unique_ptr<TFrameInputAdapter> FFrameAdapter;

@@ -3,7 +3,6 @@
 #include "AvLibrary.h"
 #include "EngineError.h"
 #include "EngineMessage.h"
-#include "GIFImage.h"
 #include "Gif2Video.h"
 #include "Image2Video.h"
 #include "ImageFileType.h"
@@ -25,22 +24,15 @@ TConvertThreadV::~TConvertThreadV()
     TerminateAndWait();
 }
 
-QString TConvertThreadV::ErrorText() const
-{
-    std::lock_guard<std::mutex> guard(FErrorLock);
-    return FErrorText;
-}
-
-void TConvertThreadV::SetErrorText(const QString& text)
-{
-    std::lock_guard<std::mutex> guard(FErrorLock);
-    FErrorText = text;
-}
-
 void TConvertThreadV::LogOut(const QString& text) const
 {
     if (FConfigFlag.FLog)
         FConfigFlag.FLog->LogTimeMsg("Video : " + text);
+}
+
+void TConvertThreadV::Post(unsigned msg, qintptr wParam, qintptr lParam, const QString& text) const
+{
+    CheckPostMessage(FConfigFlag.FHandle, msg, wParam, lParam, text, FConfigFlag.FRunId);
 }
 
 void TConvertThreadV::SafeExecute()
@@ -48,29 +40,85 @@ void TConvertThreadV::SafeExecute()
     int completed = 0;
     int first = -1;
     for (int i = 0; i < JobCount(); ++i) {
-        FIndex = i;
-        const TConvertFlagV& job = FConvertFlags[static_cast<size_t>(i)];
-        // Before the overwrite question, which would offer to destroy the input.
-        if (FConfigFlag.FConvertMode == cmVideo)
-            TBaseImage2Video::RefuseOverwritingInput(job, job.FOutputFile);
-        if (FOverwriteFlag != owOverwriteAll && QFileInfo(job.FOutputFile).isFile()) {
-            if (!AskOverwrite(job))
-                break;
-            if (FOverwriteFlag == owNo)
-                continue;
-        }
-        if (!RunJob(job))
+        const TJobOutcome outcome = RunJobSafely(i);
+        if (outcome == TJobOutcome::Done) {
+            ++completed;
+            if (first == -1)
+                first = i;
+        } else if (outcome == TJobOutcome::Skipped) {
+            Post(FConfigFlag.FSkippedMsg, JobCount(), i);
+        } else {
+            if (outcome == TJobOutcome::Stopped)
+                Post(FConfigFlag.FStoppedMsg, JobCount(), i);
             break;
-        ++completed;
-        if (first == -1)
-            first = i;
+        }
     }
-    const QString error = ErrorText();
-    if (error.isEmpty() || error == USER_CANCEL)
-        CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FFinishMsg, completed, first);
+    Post(FConfigFlag.FFinishMsg, completed, first);
 }
 
-// Returns false when the answer ends the run.
+// Whatever a job raises ends that job, never the run's reporting.
+TConvertThreadV::TJobOutcome TConvertThreadV::RunJobSafely(int index)
+{
+    try {
+        return RunJob(index);
+    } catch (const ECancelled&) {
+        LogOut("Stopped at job " + QString::number(index + 1));
+        return TJobOutcome::Stopped;
+    } catch (const std::exception& e) {
+        PostFailure(index, QString::fromUtf8(e.what()));
+    } catch (...) {
+        PostFailure(index, QStringLiteral("Unknown error"));
+    }
+    return TJobOutcome::Failed;
+}
+
+TConvertThreadV::TJobOutcome TConvertThreadV::RunJob(int index)
+{
+    const TConvertFlagV& job = FConvertFlags[static_cast<size_t>(index)];
+    if (Terminated())
+        return TJobOutcome::Stopped;
+    // Before the overwrite question, which would offer to destroy the input.
+    if (FConfigFlag.FConvertMode == cmVideo)
+        TBaseImage2Video::RefuseOverwritingInput(job, job.FOutputFile);
+    if (FOverwriteFlag != owOverwriteAll && QFileInfo(job.FOutputFile).isFile()) {
+        if (!AskOverwrite(job))
+            return TJobOutcome::Stopped;
+        if (FOverwriteFlag == owNo)
+            return TJobOutcome::Skipped;
+    }
+    // The FFmpeg libraries open while the input is read.
+    if (NeedsAvLibraries(FConfigFlag.FConvertMode, job.FImageFormat))
+        TAvLibrary::Instance().Prefetch(FConfigFlag.FLibDir);
+    const std::unique_ptr<TBaseImage2Video> converter = MakeConverter(index);
+    if (FConfigFlag.FConvertMode == cmImageSerial) {
+        converter->ConvertToImageSerial();
+        return TJobOutcome::Done;
+    }
+    converter->ConvertToVideo();
+    const QString error = converter->ErrorText();
+    if (!error.isEmpty()) {
+        PostFailure(index, error);
+        return TJobOutcome::Failed;
+    }
+    Post(FConfigFlag.FSuccessMsg, JobCount(), index);
+    return TJobOutcome::Done;
+}
+
+std::unique_ptr<TBaseImage2Video> TConvertThreadV::MakeConverter(int index)
+{
+    const TConvertFlagV& job = FConvertFlags[static_cast<size_t>(index)];
+    std::unique_ptr<TBaseImage2Video> converter;
+    if (GetImageFileType(job.FInputFile) == IMAGE_TYPE_GIF)
+        converter = std::make_unique<TGif2Video>(job, FConfigFlag);
+    else
+        converter = std::make_unique<TImage2Video>(job, FConfigFlag);
+    converter->SetRunContext(TRunContext(
+        &TerminatedFlag(), index, JobCount(),
+        [this](unsigned msg, qintptr wParam, qintptr lParam, const QString& text) { Post(msg, wParam, lParam, text); },
+        [this](const std::function<void()>& fn) { return Synchronize(fn); }));
+    return converter;
+}
+
 bool TConvertThreadV::AskOverwrite(const TConvertFlagV& job)
 {
     if (FConfigFlag.FOnOverwritePrompt) {
@@ -83,54 +131,17 @@ bool TConvertThreadV::AskOverwrite(const TConvertFlagV& job)
     return FOverwriteFlag != owCancel;
 }
 
-bool TConvertThreadV::RunJob(const TConvertFlagV& job)
+void TConvertThreadV::PostFailure(int index, const QString& text) const
 {
-    // The FFmpeg libraries open while the input is read.
-    if (NeedsAvLibraries(FConfigFlag.FConvertMode, job.FImageFormat))
-        TAvLibrary::Instance().Prefetch(FConfigFlag.FLibDir);
-    std::unique_ptr<TBaseImage2Video> converter;
-    if (GetImageFileType(job.FInputFile) == IMAGE_TYPE_GIF)
-        converter = std::make_unique<TGif2Video>(job, FConfigFlag);
-    else
-        converter = std::make_unique<TImage2Video>(job, FConfigFlag);
-    converter->FThread = this;
-
-    if (FConfigFlag.FConvertMode == cmImageSerial) {
-        converter->ConvertToImageSerial();
-        return true;
-    }
-    converter->ConvertToVideo();
-    SetErrorText(converter->ErrorText());
-    if (!converter->ErrorText().isEmpty()) {
-        PostErrMessage();
-        return false;
-    }
-    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FSuccessMsg, JobCount(), FIndex);
-    return true;
-}
-
-void TConvertThreadV::PostErrMessage()
-{
-    const QString text = ErrorText();
     LogOut("Error: " + text);
-    // The address travels as the message's wParam as it always has; the
-    // receiver reads the copy in the event, which outlives this thread object.
-    CheckPostMessage(FConfigFlag.FHandle, FConfigFlag.FErrorMsg,
-                     reinterpret_cast<qintptr>(FErrorText.utf16()), FIndex, text);
+    Post(FConfigFlag.FErrorMsg, JobCount(), index, text);
 }
 
+// Only reached for what escapes outside a job: the run still ends with its
+// finish message.
 void TConvertThreadV::DoThreadError(const QString& msg)
 {
     TSafeThread::DoThreadError(msg);
-    SetErrorText(msg);
-    PostErrMessage();
-}
-
-std::vector<std::unique_ptr<TByteMask>> TConvertThreadV::CallSynDecodeSubImages(
-    const std::vector<TGIFSubImage*>& subImages)
-{
-    std::vector<std::unique_ptr<TByteMask>> masks;
-    if (!Synchronize([&subImages, &masks] { masks = DecodeSubImages(subImages); }))
-        RaiseError(USER_CANCEL);
-    return masks;
+    LogOut("Error: " + msg);
+    Post(FConfigFlag.FFinishMsg, 0, -1);
 }

@@ -1,17 +1,15 @@
 #pragma once
 // The worker thread of one conversion run: walks the jobs in order, asks before
-// overwriting, runs one converter per job and reports by posted messages.
+// overwriting, runs one converter per job and reports by posted messages
+// (RunMessages.h), ending every run with one finish message.
 #include "ConvertTypes.h"
 #include "SafeThread.h"
 
 #include <QString>
 
-#include <memory>
-#include <mutex>
 #include <vector>
 
-class TGIFSubImage;
-class TByteMask;
+class TBaseImage2Video;
 
 class TConvertThreadV : public TSafeThread
 {
@@ -23,33 +21,25 @@ public:
 
     void Cancel() { Terminate(); }
 
-    int Index() const { return FIndex; }
     int JobCount() const { return static_cast<int>(FConvertFlags.size()); }
-    // Stays valid until the thread object is freed.
-    QString ErrorText() const;
-
-    // Builds the bitmaps of a run of frames and copies their transparency
-    // masks (nullptr for a frame without transparency) on the main thread,
-    // where the decoders of the graphics layer live, in one trip (see
-    // DecodeSubImages). Raises "User Cancel" when the run is being stopped.
-    std::vector<std::unique_ptr<TByteMask>> CallSynDecodeSubImages(const std::vector<TGIFSubImage*>& subImages);
 
 protected:
     void SafeExecute() override;
     void DoThreadError(const QString& msg) override;
 
 private:
+    enum class TJobOutcome { Done, Skipped, Failed, Stopped };
+
+    TJobOutcome RunJobSafely(int index);
+    TJobOutcome RunJob(int index);
+    // False when the answer ends the run.
     bool AskOverwrite(const TConvertFlagV& job);
-    // Returns false when the run stops at this job.
-    bool RunJob(const TConvertFlagV& job);
-    void SetErrorText(const QString& text);
-    void PostErrMessage();
+    std::unique_ptr<TBaseImage2Video> MakeConverter(int index);
+    void Post(unsigned msg, qintptr wParam, qintptr lParam, const QString& text = {}) const;
+    void PostFailure(int index, const QString& text) const;
     void LogOut(const QString& text) const;
 
     std::vector<TConvertFlagV> FConvertFlags;
     TOverwriteFlag FOverwriteFlag = owOverwrite;
     TConfigFlagV FConfigFlag;
-    int FIndex = 0;
-    mutable std::mutex FErrorLock;
-    QString FErrorText;
 };

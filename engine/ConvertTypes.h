@@ -4,6 +4,7 @@
 #include "Ffvclutils.h"
 #include "GPImage.h"
 #include "GifTiming.h"
+#include "RunMessages.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,13 +32,6 @@ using TOverwritePromptProc = std::function<TOverwriteFlag(const QString& fileNam
 // Called on the worker after a frame was drawn, before it is encoded or saved.
 using TCustomDrawGIFProc = std::function<void(QPainter* graphic, int w, int h, int frame, int count)>;
 
-inline constexpr unsigned WM_CONVERT_SUCCESS = 6124;
-inline constexpr unsigned WM_CONVERT_ERROR = 6125;
-inline constexpr unsigned WM_CONVERT_PROGRESS = 6126;
-inline constexpr unsigned WM_CONVERT_FINISH = 6127;
-
-inline const QString USER_CANCEL = QStringLiteral("User Cancel");
-
 // One job.
 struct TConvertFlagV
 {
@@ -62,10 +56,13 @@ struct TConvertFlagV
 struct TConfigFlagV
 {
     QPointer<QObject> FHandle;   // receives the messages; null = no window
+    quint64 FRunId = 0;          // travels in every message of the run
     unsigned FProgressMsg = WM_CONVERT_PROGRESS;
     unsigned FSuccessMsg = WM_CONVERT_SUCCESS;
     unsigned FErrorMsg = WM_CONVERT_ERROR;
     unsigned FFinishMsg = WM_CONVERT_FINISH;
+    unsigned FSkippedMsg = WM_CONVERT_SKIPPED;
+    unsigned FStoppedMsg = WM_CONVERT_STOPPED;
     QString FTempDir;            // ends with "/"
     TCustomDrawGIFProc FOnCustomDraw;
     TConvertMode FConvertMode = cmVideo;

@@ -1,7 +1,6 @@
 #include "Gif2Video.h"
 
 #include "BasUtils.h"
-#include "ConvertThreadV.h"
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "GifFrameWriter.h"
@@ -113,8 +112,10 @@ void TGif2Video::DecodeAhead(int first)
         frames.push_back(&sub);
         indices.push_back(i);
     }
-    std::vector<std::unique_ptr<TByteMask>> masks =
-        FThread ? FThread->CallSynDecodeSubImages(frames) : DecodeSubImages(frames);
+    // The decoders of the graphics layer live on the main thread.
+    std::vector<std::unique_ptr<TByteMask>> masks;
+    if (!FRun.OnMainThread([&frames, &masks] { masks = DecodeSubImages(frames); }))
+        RaiseCancel();
     for (size_t k = 0; k < masks.size(); ++k) {
         const auto slot = static_cast<size_t>(indices[k]);
         FAheadMasks[slot] = std::move(masks[k]);
@@ -273,8 +274,7 @@ void TGif2Video::ConvertToImageSerial()
     for (int i = 0; i < count; ++i) {
         if (FGif->Images(i).EmptyRect())
             continue;
-        if (CancelRequested())
-            RaiseError(USER_CANCEL);
+        CheckCancel();
         const QString fileName =
             FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
         RefuseOverwritingInput(FConvertFlag, fileName);

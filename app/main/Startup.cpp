@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "AvLibrary.h"
+#include "CmdLineRun.h"
 #include "ConvertTypes.h"
 #include "CvApp.h"
 #include "CvConfig.h"
@@ -69,16 +70,18 @@ bool HandOverToRunningInstance(TSingleInstance& instance, const TCmdLineRequest&
     return instance.PostFilesToRunningInstance(request.FAddFiles);
 }
 
-// instance: the held instance lock of an interactive start; none on a
-// command line.
-int RunMainWindow(TApp& services, TSingleInstance* instance)
+// Ends the application once its message loop runs; before that (a command
+// line refused before converting) the request waits in the queue.
+void TerminateApplication(int exitCode)
 {
-    const TCmdLineRequest& request = services.CmdLine();
-    // A command-line run ends when its job reports, not when a message box
-    // closes.
-    QApplication::setQuitOnLastWindowClosed(!request.FCmdLineMode);
-    SetPrompts(std::make_unique<TSkinnedPrompts>());
-    TMainForm mainForm(request);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+// instance: the held instance lock of an interactive start.
+int RunMainWindow(const TCmdLineRequest& request, TSingleInstance* instance)
+{
+    TMainForm mainForm;
     if (instance) {
         QObject::connect(instance, &TSingleInstance::MessageReceived, &mainForm, [&mainForm](unsigned msg) {
             if (msg == WM_OTHER_INSTANCE)
@@ -90,16 +93,30 @@ int RunMainWindow(TApp& services, TSingleInstance* instance)
             mainForm.AddDroppedFiles(files);
         });
     }
-    if (request.FCmdLineMode)
-        mainForm.RunCommandLineConversion();
-    else {
-        TFirstPaintProbe::Install(mainForm);
-        mainForm.show();
-        // Added once the window is on screen, as if dropped on it.
-        if (!request.FAddFiles.isEmpty())
-            QTimer::singleShot(0, &mainForm, [&mainForm, files = request.FAddFiles] { mainForm.AddDroppedFiles(files); });
-    }
+    TFirstPaintProbe::Install(mainForm);
+    mainForm.show();
+    // Added once the window is on screen, as if dropped on it.
+    if (!request.FAddFiles.isEmpty())
+        QTimer::singleShot(0, &mainForm, [&mainForm, files = request.FAddFiles] { mainForm.AddDroppedFiles(files); });
     return QApplication::exec();
+}
+
+// Converts the one requested file without a window; existing outputs are
+// overwritten.
+int RunCommandLine(TApp& services)
+{
+    // A command-line run ends when its job reports, not when a message box
+    // closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    int exitCode = EXIT_FAILED;
+    {
+        TCvProj proj(services.ProjEnvironment());
+        TCmdLineRun run(services.CmdLine(), proj, TerminateApplication);
+        run.Start();
+        exitCode = QApplication::exec();
+    }  // the project waits for its worker
+    SaveConfiguration();
+    return exitCode;
 }
 
 // notAnInput: why the first argument started no conversion, empty without
@@ -132,7 +149,8 @@ int RunMainSequence(TApp& services, const QString& notAnInput)
     try {
         CvConfig()->Load();
         SyncInstallGUID();
-        return RunMainWindow(services, instance.get());
+        SetPrompts(std::make_unique<TSkinnedPrompts>());
+        return services.CmdLine().FCmdLineMode ? RunCommandLine(services) : RunMainWindow(services.CmdLine(), instance.get());
     } catch (const std::exception& e) {
         // What nothing else caught ends the program, shown to the user.
         ShowMessageAndReport(QString::fromUtf8(e.what()), services.Title(), TMsgIcon::Error);

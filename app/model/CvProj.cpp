@@ -291,13 +291,12 @@ TConfigFlagV TCvProj::BuildConfigFlag(QObject* target, bool imageMode, TOverwrit
 void TCvProj::StartConversion(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
                               TCustomDrawGIFProc customDraw)
 {
-    // Frees the previous worker, stopping it and waiting when it still runs;
-    // the texts its error messages pointed at go with it.
+    // Frees the previous worker, stopping it and waiting when it still runs.
     FThread.reset();
 
     const std::vector<TConvertFlagV> jobs = BuildJobs(imageMode);
-    const TConfigFlagV config =
-        BuildConfigFlag(target, imageMode, std::move(overwritePrompt), std::move(customDraw));
+    TConfigFlagV config = BuildConfigFlag(target, imageMode, std::move(overwritePrompt), std::move(customDraw));
+    config.FRunId = ++FRunId;
     std::vector<const TConvertFlagV*> jobRefs;
     jobRefs.reserve(jobs.size());
     for (const TConvertFlagV& job : jobs)

@@ -64,9 +64,9 @@ public:
     // rename also rebuilds the output names with the default suffix.
     void ApplyConfigDefaults(bool rename);
 
-    // Builds one job per checked task and starts a new worker, stopping (and
-    // waiting for) the previous one first. Messages go to target; the
-    // callbacks may be empty. Raises, before anything starts, for a task the
+    // Builds one job per checked task and starts a new worker under a new run
+    // identity (RunId), stopping (and waiting for) the previous one first.
+    // Messages go to target; the callbacks may be empty. Raises, before anything starts, for a task the
     // engine could not convert (no output name, an impossible size or frame
     // rate); FThread is then empty.
     void StartConversion(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,
@@ -78,6 +78,9 @@ public:
     void Cancel();
     // True while the latest run's worker has not ended.
     bool Running() const;
+    // The identity of the latest run, carried by all of its messages; 0
+    // before the first.
+    quint64 RunId() const { return FRunId; }
 
     void SetMessageTarget(QObject* target) { FMessageTarget = target; }
     QObject* MessageTarget() const { return FMessageTarget; }
@@ -93,8 +96,7 @@ public:
     bool FUseInputDir = true;
     TCvTaskList FTasks;
     TLogoSet FLogo;
-    // The worker of the last run; kept after it ended, because the error text
-    // it posted lives in it.
+    // The worker of the latest run, kept until the next run or the end.
     std::unique_ptr<TConvertThreadV> FThread;
 
     const TProjEnvironment& Environment() const { return FEnvironment; }
@@ -106,4 +108,5 @@ private:
     QPointer<QObject> FMessageTarget;
     TOverwritePromptProc FOnOverwritePrompt;
     TCustomDrawGIFProc FOnCustomDraw;
+    quint64 FRunId = 0;
 };

@@ -18,3 +18,6 @@ void WriteLog(const QString& text);
 QString AppTitle();
 // The text of the box that reports a failed conversion.
 QString ConversionFailedText(const QString& error);
+// Saves the program's configuration; a failure is shown (or reported on a
+// command line) and otherwise ignored.
+void SaveConfiguration();

@@ -4,6 +4,7 @@
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
+#include "RunReceiver.h"
 #include "StopSignals.h"
 #include "TaskValues.h"
 
@@ -22,13 +23,20 @@ constexpr int TICK_MS = 1000;
 } // namespace
 
 TCmdLineRun::TCmdLineRun(const TCmdLineRequest& request, TCvProj& proj, std::function<void(int)> end)
-    : FRequest(request), FProj(proj), FEnd(std::move(end))
+    : FRequest(request), FProj(proj), FEnd(std::move(end)), FReceiver(std::make_unique<TRunReceiver>())
 {
+    QObject::connect(FReceiver.get(), &TRunReceiver::Progress, FReceiver.get(),
+                     [this](int, int, int percent) { Progress(percent); });
+    QObject::connect(FReceiver.get(), &TRunReceiver::JobSucceeded, FReceiver.get(), [this] { Success(); });
+    QObject::connect(FReceiver.get(), &TRunReceiver::JobFailed, FReceiver.get(),
+                     [this](int, const QString& text) { Failure(text); });
+    QObject::connect(FReceiver.get(), &TRunReceiver::Finished, FReceiver.get(),
+                     [this](int completed) { Finish(completed); });
 }
 
 TCmdLineRun::~TCmdLineRun() = default;
 
-bool TCmdLineRun::Start(QObject* target)
+bool TCmdLineRun::Start()
 {
     // Relative names are taken from the current folder, as the user typed them.
     FInput = QFileInfo(FRequest.FCmdInput).absoluteFilePath();
@@ -46,7 +54,8 @@ bool TCmdLineRun::Start(QObject* target)
     FClock.start();
     // No overwrite question: existing files are replaced. A fresh project
     // draws no logo.
-    FProj.StartConversion(target, imageMode, nullptr, nullptr);
+    FProj.StartConversion(FReceiver.get(), imageMode, nullptr, nullptr);
+    FReceiver->Follow(FProj.RunId());
     return true;
 }
 
@@ -119,17 +128,16 @@ void TCmdLineRun::Success()
     End(EXIT_OK, true);
 }
 
-void TCmdLineRun::Error(const QString& text, const QString& caption)
+void TCmdLineRun::Failure(const QString& text)
 {
     EndProgressLine();
-    if (text != USER_CANCEL)
-        ShowMessageAndReport(ConversionFailedText(text), caption,
-                             TMsgIcon::Error);
+    ShowMessageAndReport(ConversionFailedText(text), AppTitle(), TMsgIcon::Error);
     End(EXIT_FAILED, false);
 }
 
-// The engine reports frame extraction by this message alone, so a
-// command-line extraction ends here; a video job has ended at its success.
+// Frame extraction reports no success of its own, so a command-line
+// extraction ends here; a video job has ended at its success. A cancelled
+// job ends here too, with nothing shown.
 void TCmdLineRun::Finish(int completed)
 {
     End(completed > 0 ? EXIT_OK : EXIT_FAILED, completed > 0);

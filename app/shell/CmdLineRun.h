@@ -1,10 +1,10 @@
 #pragma once
 // One command-line conversion: turns the request into a task of the project,
 // starts its job, keeps the progress line on standard error and decides the
-// exit status from the first outcome the engine reports. The hidden main
-// window passes the engine's messages on to it. SIGINT and SIGTERM cancel the
-// job as a user's cancel does; the program then ends with status 130 or 143
-// through its normal shutdown (configuration saved, log closed).
+// exit status from the first outcome the engine reports. It receives its run's
+// messages itself: no window is made. SIGINT and SIGTERM cancel the job as a
+// user's cancel does; the program then ends with status 130 or 143 through
+// its normal shutdown (configuration saved, log closed).
 #include "CommandLine.h"
 
 #include <QElapsedTimer>
@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-class QObject;
 class QTimer;
 class TCvProj;
 class TCvTask;
+class TRunReceiver;
 class TStopSignals;
 
 class TCmdLineRun
@@ -28,21 +28,21 @@ public:
     TCmdLineRun(const TCmdLineRun&) = delete;
     TCmdLineRun& operator=(const TCmdLineRun&) = delete;
 
-    // Adds the input as a task and starts its job with target receiving the
-    // engine's messages. False when the run already ended (an output type the
-    // program does not write); raises when the input is no supported picture.
-    bool Start(QObject* target);
-
-    void Progress(int percent);
-    void Success();
-    // A failure or a cancel ("User Cancel" is not shown as a failure).
-    void Error(const QString& text, const QString& caption);
-    void Finish(int completed);
+    // Adds the input as a task and starts its job. False when the run already
+    // ended (an output type the program does not write); raises when the
+    // input is no supported picture.
+    bool Start();
+    // Where the run's messages arrive (tests post to it).
+    TRunReceiver& Receiver() { return *FReceiver; }
 
     bool Ended() const { return FEnded; }
     void SetEnd(std::function<void(int exitCode)> end) { FEnd = std::move(end); }
 
 private:
+    void Progress(int percent);
+    void Success();
+    void Failure(const QString& text);
+    void Finish(int completed);
     bool ApplyOutput(TCvTask& task, bool imageMode);
     void CatchStopSignals();
     void StopRequested(int signalNumber);
@@ -53,6 +53,7 @@ private:
     const TCmdLineRequest FRequest;
     TCvProj& FProj;
     std::function<void(int)> FEnd;
+    std::unique_ptr<TRunReceiver> FReceiver;
     bool FEnded = false;
     QString FInput;
     QString FTarget;  // where the job writes, for the user

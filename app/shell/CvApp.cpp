@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "BasUtils.h"
+#include "CommandLine.h"
 #include "CvConfig.h"
 #include "Language.h"
 #include "Log.h"
@@ -59,6 +60,18 @@ QString AppTitle()
 {
     const TApp* app = App();
     return app ? app->Title() : QCoreApplication::applicationName();
+}
+
+void SaveConfiguration()
+{
+    TCvConfig* config = CvConfig();
+    if (!config)
+        return;
+    try {
+        config->Save(true);
+    } catch (const std::exception& e) {
+        ShowMessageAndReport(QString::fromUtf8(e.what()), AppTitle(), TMsgIcon::Error);
+    }
 }
 
 QString ConversionFailedText(const QString& error)

@@ -70,7 +70,7 @@ TInstallTrackThread::TInstallTrackThread(const QString& trackUrl, const QString&
 // code until it ends.
 TInstallTrackThread::~TInstallTrackThread()
 {
-    TerminateAndWait();
+    TerminateAndWaitServingEvents();
 }
 
 void TInstallTrackThread::SafeExecute()

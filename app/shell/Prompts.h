@@ -20,6 +20,9 @@ public:
     virtual void ShowMessage(const QString& text, const QString& caption, TMsgIcon icon) = 0;
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const QString& text, const QString& caption) = 0;
+    // Closes the question AskYesNo shows at the moment, as if answered No:
+    // what it asked about has been settled meanwhile. Nothing when none.
+    virtual void CloseQuestion() {}
     // Pictures to open, with a preview beside the list; empty when cancelled.
     // selectedFilter (may be null) gives the filter to start with and receives
     // the one chosen.

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,26 @@ bool TQtPrompts::AskYesNo(const QString& text, const QString& caption)
 {
     if (!CanShowWindows())
         return false;
-    return QMessageBox::question(DialogParent(), caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, DialogParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    QPointer<QDialog> outer = std::exchange(FQuestion, &box);
+    const int answer = box.exec();
+    FQuestion = outer;
+    return answer == QMessageBox::Yes;
+}
+
+bool TQtPrompts::ExecQuestion(QDialog& question)
+{
+    QPointer<QDialog> outer = std::exchange(FQuestion, &question);
+    const bool accepted = question.exec() == QDialog::Accepted;
+    FQuestion = outer;
+    return accepted;
+}
+
+void TQtPrompts::CloseQuestion()
+{
+    if (FQuestion)
+        FQuestion->done(QDialog::Rejected);
 }
 
 QStringList TQtPrompts::GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,

@@ -5,13 +5,16 @@
 // error, questions are answered No and pickers are cancelled.
 #include "Prompts.h"
 
+#include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 
 class TQtPrompts : public IPrompts
 {
 public:
     void ShowMessage(const QString& text, const QString& caption, TMsgIcon icon) override;
     bool AskYesNo(const QString& text, const QString& caption) override;
+    void CloseQuestion() override;
     QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                  QString* selectedFilter) override;
     QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -29,4 +32,10 @@ protected:
     // The window a message box belongs to: the open dialog, else the active
     // window; nullptr when the program has none.
     static QWidget* DialogParent();
+    // Shows the question modally as the one CloseQuestion closes (questions
+    // may nest: the newest is that one); true when it was accepted.
+    bool ExecQuestion(QDialog& question);
+
+private:
+    QPointer<QDialog> FQuestion;
 };

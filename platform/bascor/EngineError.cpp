@@ -4,3 +4,8 @@ void RaiseError(const QString& text)
 {
     throw EVexoError(text);
 }
+
+void RaiseCancel()
+{
+    throw ECancelled();
+}

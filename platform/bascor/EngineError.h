@@ -1,6 +1,7 @@
 #pragma once
-// The one exception type of the engine and its platform layers: a
-// user-readable English message.
+// The one failure type of the engine and its platform layers: a
+// user-readable English message. A run stopped on request is no failure and
+// travels as ECancelled, which carries nothing to show.
 #include <QString>
 
 #include <stdexcept>
@@ -18,4 +19,11 @@ private:
     QString FMessage;
 };
 
+class ECancelled : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
 [[noreturn]] void RaiseError(const QString& text);
+[[noreturn]] void RaiseCancel();

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-TEngineMessageEvent::TEngineMessageEvent(unsigned msg, qintptr wParam, qintptr lParam, QString text)
-    : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam), Text(std::move(text))
+TEngineMessageEvent::TEngineMessageEvent(unsigned msg, qintptr wParam, qintptr lParam, QString text, quint64 run)
+    : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam), Text(std::move(text)), Run(run)
 {
 }
 
@@ -14,11 +14,11 @@ QEvent::Type TEngineMessageEvent::eventType()
 }
 
 bool CheckPostMessage(const QPointer<QObject>& target, unsigned msg, qintptr wParam,
-                      qintptr lParam, const QString& text)
+                      qintptr lParam, const QString& text, quint64 run)
 {
     QObject* receiver = target.data();
     if (!receiver)
         return false;
-    QCoreApplication::postEvent(receiver, new TEngineMessageEvent(msg, wParam, lParam, text));
+    QCoreApplication::postEvent(receiver, new TEngineMessageEvent(msg, wParam, lParam, text, run));
     return true;
 }

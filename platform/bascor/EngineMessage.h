@@ -1,8 +1,8 @@
 #pragma once
-// Posted messages from a worker to a window-side target object. One registered
-// event type carries the message number and its two parameters; the error
-// message also carries its own copy of the text, because the object that owns
-// the original may be gone by the time the event is handled.
+// Posted messages from a worker to a main-thread target object. One registered
+// event type carries the message number, its two parameters, the identity of
+// the run that posted it (so that a receiver can tell a late message of an
+// earlier run from its own) and, for a failure, its own copy of the text.
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +11,7 @@
 class TEngineMessageEvent : public QEvent
 {
 public:
-    TEngineMessageEvent(unsigned msg, qintptr wParam, qintptr lParam, QString text = {});
+    TEngineMessageEvent(unsigned msg, qintptr wParam, qintptr lParam, QString text = {}, quint64 run = 0);
 
     static QEvent::Type eventType();
 
@@ -19,8 +19,9 @@ public:
     qintptr WParam;
     qintptr LParam;
     QString Text;
+    quint64 Run;
 };
 
 // Posts while the target is alive; returns whether the event was queued.
 bool CheckPostMessage(const QPointer<QObject>& target, unsigned msg, qintptr wParam,
-                      qintptr lParam, const QString& text = {});
+                      qintptr lParam, const QString& text = {}, quint64 run = 0);

@@ -5,6 +5,9 @@
 // extension last, and lives in the same folder so that the rename is atomic:
 //
 //     /videos/cat.mp4  ->  /videos/.cat.vexo-part-1A2B3C4D.mp4
+//
+// Where that name would pass the file system's limit on a name, while the
+// final one does not, the part takes a short name: /videos/.vexo-part-1A2B3C4D.mp4
 #include <QString>
 
 #include <functional>
@@ -20,6 +23,10 @@ public:
 
     const QString& Path() const { return FPartFile; }
     const QString& FinalFile() const { return FFinalFile; }
+
+    // Raises, with the final file's name, the reason in the system's words
+    // and what to do, when no file can be written where the final one goes.
+    static void CheckWritable(const QString& finalFile);
 
     // Renames the part over the final file; raises an error naming it.
     void Commit();

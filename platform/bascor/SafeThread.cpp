@@ -1,6 +1,7 @@
 #include "SafeThread.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 
 #include <condition_variable>
@@ -20,8 +21,16 @@ void TSafeThread::TerminateAndWait()
     Terminate();
     if (QThread::currentThread() == this)
         return;
+    wait();
+}
+
+void TSafeThread::TerminateAndWaitServingEvents()
+{
+    Terminate();
+    if (QThread::currentThread() == this)
+        return;
     while (!wait(20))
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSafeThread::run()

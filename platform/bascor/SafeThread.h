@@ -17,11 +17,17 @@ public:
     // Asks the thread to stop; the work polls Terminated() at its next step.
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
+    // The flag itself, for work that polls it without knowing the thread.
+    const std::atomic<bool>& TerminatedFlag() const { return FTerminated; }
     void Resume() { start(); }
 
-    // Stops and waits; main-thread events keep flowing meanwhile so that a
-    // worker blocked in Synchronize can finish.
+    // Stops and waits. No events are handled meanwhile: a worker waiting in
+    // Synchronize for a call that has not started gives it up at once.
     void TerminateAndWait();
+    // The same for a thread whose work may wait for objects living on the
+    // main thread (a request answered there): the main thread's events other
+    // than the user's input keep flowing meanwhile.
+    void TerminateAndWaitServingEvents();
 
     // Runs fn on the main thread and waits for it. From the main thread it runs
     // fn directly. Returns false when the thread was asked to stop before fn

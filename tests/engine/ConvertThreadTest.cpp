@@ -76,9 +76,9 @@ struct OverwriteCase
 TEST_F(ConvertThreadTest, OverwriteAnswers)
 {
     const OverwriteCase cases[] = {
-        {"no, overwrite, no", {owNo, owOverwrite, owNo}, true, "S1 F1/1", 3, {false, true, false}},
+        {"no, overwrite, no", {owNo, owOverwrite, owNo}, true, "K0 S1 K2 F1/1", 3, {false, true, false}},
         {"overwrite all", {owOverwriteAll}, true, "S0 S1 S2 F3/0", 1, {true, true, true}},
-        {"cancel at the second", {owOverwrite, owCancel}, true, "S0 F1/0", 2, {true, false, false}},
+        {"stop at the second", {owOverwrite, owCancel}, true, "S0 X1 F1/0", 2, {true, false, false}},
         {"no prompt set", {}, false, "S0 S1 S2 F3/0", 0, {true, true, true}},
     };
     for (const OverwriteCase& c : cases) {
@@ -122,14 +122,14 @@ TEST_F(ConvertThreadTest, FailingSecondJobStopsTheRun)
                                              MakeVideoJob(broken.fileName(), Path("b.mp4")),
                                              MakeVideoJob(picture, Path("c.mp4"))};
     ASSERT_TRUE(Run(jobs, MakeRunFlags(&Recorder, Dir.path())));
-    EXPECT_EQ(Recorder.Summary(), "S0 E1");
+    EXPECT_EQ(Recorder.Summary(), "S0 E1 F1/0");
     const auto errors = Recorder.Of(WM_CONVERT_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].Text.contains(broken.fileName())) << errors[0].Text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path("c.mp4")));
 }
 
-TEST_F(ConvertThreadTest, CancelDuringVideoReportsUserCancel)
+TEST_F(ConvertThreadTest, CancelDuringVideoStopsTheRunWithoutAFailure)
 {
     const QString picture = WriteStillPicture(Path("still.png"), 320, 240);
     TConvertFlagV job = MakeVideoJob(picture, Path("long.mp4"));
@@ -144,15 +144,7 @@ TEST_F(ConvertThreadTest, CancelDuringVideoReportsUserCancel)
     auto owned = std::make_unique<TConvertThreadV>(pointers, config);
     thread = owned.get();
     ASSERT_TRUE(RunToEnd(*owned));
-    const auto errors = Recorder.Of(WM_CONVERT_ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].Text, "User Cancel");
-    // Seen by the frame reader the run still finishes, counting nothing.
-    const auto finish = Recorder.Of(WM_CONVERT_FINISH);
-    if (!finish.empty()) {
-        EXPECT_EQ(finish[0].WParam, 0);
-        EXPECT_EQ(finish[0].LParam, -1);
-    }
+    EXPECT_EQ(Recorder.Summary(), "X0 F0/-1");
 }
 
 // What is in the folder besides the named files: the hidden parts of
@@ -192,7 +184,7 @@ TEST_F(ConvertThreadTest, UnfinishedVideoLeavesTheEarlierFileAndNoPart)
         thread = owned.get();
         ASSERT_TRUE(RunToEnd(*owned));
         owned.reset();
-        EXPECT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), 1u);
+        EXPECT_EQ(Recorder.Summary(), c.Cancel ? "X0 F0/-1" : "E0 F0/-1");
         QFile kept(out);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "a good earlier video");
@@ -223,7 +215,7 @@ TEST_F(ConvertThreadTest, OutputThatIsTheInputIsRefusedBeforeAnyQuestion)
         int questions = 0;
         config.FOnOverwritePrompt = [&questions](const QString&) { ++questions; return owOverwrite; };
         ASSERT_TRUE(Run({MakeVideoJob(Path("s.mp4"), out)}, config));
-        EXPECT_EQ(Recorder.Summary(), "E0");
+        EXPECT_EQ(Recorder.Summary(), "E0 F0/-1");
         EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(out));
         EXPECT_EQ(questions, 0);
         QFile input(Path("s.mp4"));
@@ -238,12 +230,12 @@ TEST_F(ConvertThreadTest, FrameCountsBeyondTheEncodersRangeAreRefused)
     TConvertFlagV job = MakeVideoJob(picture, Path("forever.mp4"));
     job.FLoopDuration = std::numeric_limits<std::int64_t>::max();
     ASSERT_TRUE(Run({job}, MakeRunFlags(&Recorder, Dir.path())));
-    EXPECT_EQ(Recorder.Summary(), "E0");
+    EXPECT_EQ(Recorder.Summary(), "E0 F0/-1");
     EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(picture));
     EXPECT_FALSE(QFileInfo::exists(Path("forever.mp4")));
 }
 
-TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndex)
+TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndexAndEveryMessageCarriesTheRun)
 {
     const QString picture = WriteStillPicture(Path("still.png"), 16, 16);
     std::vector<TConvertFlagV> jobs;
@@ -252,15 +244,20 @@ TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndex)
         job.FFilePrefix = "still_";
         jobs.push_back(job);
     }
-    ASSERT_TRUE(Run(jobs, MakeRunFlags(&Recorder, Dir.path(), cmImageSerial)));
+    TConfigFlagV config = MakeRunFlags(&Recorder, Dir.path(), cmImageSerial);
+    config.FRunId = 42;
+    ASSERT_TRUE(Run(jobs, config));
     bool sawThird = false;
     for (const TRecordedMessage& m : Recorder.Of(WM_CONVERT_PROGRESS))
-        if ((m.WParam & 0xFFFF) == 2) {
+        if (UnpackJobPlace(m.WParam).Index == 2) {
             sawThird = true;
             EXPECT_EQ(m.WParam >> 16, 7);
+            EXPECT_EQ(UnpackJobPlace(m.WParam).Count, 7);
             EXPECT_EQ(m.LParam, 100);
         }
     EXPECT_TRUE(sawThird);
+    for (const TRecordedMessage& m : Recorder.Messages)
+        EXPECT_EQ(m.Run, 42u) << m.Msg;
     EXPECT_EQ(Recorder.Of(WM_CONVERT_SUCCESS).size(), 7u);
     EXPECT_TRUE(QFileInfo::exists(Path("frames2/still_1.png")));
 }
@@ -282,7 +279,7 @@ TEST_F(ConvertThreadTest, ErrorLevelLogLineFailsTheJob)
     EXPECT_TRUE(Recorder.Of(WM_CONVERT_SUCCESS).empty());
 }
 
-TEST_F(ConvertThreadTest, ErrorTextOutlivesTheThreadObject)
+TEST_F(ConvertThreadTest, ErrorTextTravelsInTheMessageAndOutlivesTheThread)
 {
     TConvertFlagV job = MakeVideoJob(Path("missing.png"), Path("x.mp4"));
     TConvertThreadV* thread = nullptr;

@@ -35,6 +35,10 @@ QString TMessageRecorder::Summary() const
             parts << QString("S%1").arg(m.LParam);
         else if (m.Msg == WM_CONVERT_ERROR)
             parts << QString("E%1").arg(m.LParam);
+        else if (m.Msg == WM_CONVERT_SKIPPED)
+            parts << QString("K%1").arg(m.LParam);
+        else if (m.Msg == WM_CONVERT_STOPPED)
+            parts << QString("X%1").arg(m.LParam);
         else if (m.Msg == WM_CONVERT_FINISH)
             parts << QString("F%1/%2").arg(m.WParam).arg(m.LParam);
     }
@@ -46,7 +50,7 @@ bool TMessageRecorder::event(QEvent* e)
     if (e->type() != TEngineMessageEvent::eventType())
         return QObject::event(e);
     const auto* m = static_cast<TEngineMessageEvent*>(e);
-    Messages.push_back({m->Msg, m->WParam, m->LParam, m->Text});
+    Messages.push_back({m->Msg, m->WParam, m->LParam, m->Text, m->Run});
     return true;
 }
 

@@ -17,6 +17,7 @@ struct TRecordedMessage
     qintptr WParam;
     qintptr LParam;
     QString Text;
+    quint64 Run;
 };
 
 class TMessageRecorder : public QObject
@@ -24,7 +25,8 @@ class TMessageRecorder : public QObject
 public:
     std::vector<TRecordedMessage> Messages;
     std::vector<TRecordedMessage> Of(unsigned msg) const;
-    // "S0 E1 F" style summary of the non-progress messages, for compact checks.
+    // "S0 K1 E2 X2 F1/0" style summary of the non-progress messages (success,
+    // skipped, error, stopped, finish), for compact checks.
     QString Summary() const;
 
 protected:

@@ -244,7 +244,7 @@ TEST_F(GifComposeTest, ReplaysBeyondTheEncodersRangeAreRefused)
     TMessageRecorder recorder;
     TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
     ASSERT_TRUE(RunToEnd(thread));
-    EXPECT_EQ(recorder.Summary(), "E0");
+    EXPECT_EQ(recorder.Summary(), "E0 F0/-1");
     EXPECT_TRUE(recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(gif));
     EXPECT_FALSE(QFileInfo::exists(job.FOutputFile));
 }

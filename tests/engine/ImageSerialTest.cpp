@@ -222,10 +222,7 @@ TEST_F(ImageSerialTest, CancelKeepsTheFilesWritten)
             thread->Cancel();
     }, &thread);
     EXPECT_EQ(Files(), (QStringList{"c_01.bmp", "c_02.bmp", "c_03.bmp"}));
-    const auto errors = Recorder.Of(WM_CONVERT_ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].Text, "User Cancel");
-    EXPECT_TRUE(Recorder.Of(WM_CONVERT_FINISH).empty());
+    EXPECT_EQ(Recorder.Summary(), "X0 F0/-1");
 }
 
 TEST_F(ImageSerialTest, UnwritableFolderAndBadGifNameTheFile)

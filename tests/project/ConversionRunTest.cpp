@@ -139,8 +139,9 @@ TEST_F(TProjectTest, NextRunOrClosingStopsTheRunningOne)
     task->FLoopMode = LM_NONE;
     FProj->StartConversion(false);
     ASSERT_TRUE(RunToEnd(*FProj));
-    EXPECT_EQ(recorder.Summary(), "E0 F0/-1 S0 F1/0");
-    EXPECT_EQ(recorder.Of(WM_CONVERT_ERROR).at(0).Text, USER_CANCEL);
+    EXPECT_EQ(recorder.Summary(), "X0 F0/-1 S0 F1/0");
+    EXPECT_EQ(recorder.Messages.front().Run + 1, recorder.Messages.back().Run);
+    EXPECT_EQ(recorder.Messages.back().Run, FProj->RunId());
     const TMediaInfo info = ProbeMedia(Path("out/long.avi"));
     ASSERT_TRUE(info.Ok) << info.Error.toStdString();
     EXPECT_EQ(info.VideoFrames, FramesPerPass(2, 10, task->FFPS));
@@ -152,7 +153,7 @@ TEST_F(TProjectTest, NextRunOrClosingStopsTheRunningOne)
     ASSERT_TRUE(SpinUntil(firstProgress));
     FProj.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.Summary(), "E0 F0/-1");
+    EXPECT_EQ(recorder.Summary(), "X0 F0/-1");
 }
 
 TEST_F(TProjectTest, CancelEndsTheRunThroughItsMessages)
@@ -167,10 +168,7 @@ TEST_F(TProjectTest, CancelEndsTheRunThroughItsMessages)
     ASSERT_TRUE(SpinUntil([&recorder] { return !recorder.Of(WM_CONVERT_PROGRESS).empty(); }));
     FProj->Cancel();
     ASSERT_TRUE(RunToEnd(*FProj));
-    EXPECT_EQ(recorder.Summary(), "E0 F0/-1");
-    // The finished worker stays until the next run: its error text lives there.
-    ASSERT_TRUE(FProj->FThread);
-    EXPECT_EQ(FProj->FThread->ErrorText(), USER_CANCEL);
+    EXPECT_EQ(recorder.Summary(), "X0 F0/-1");
 }
 
 TEST_F(TProjectTest, OversizedCustomSizeEndsInTheEnginesError)
@@ -183,6 +181,6 @@ TEST_F(TProjectTest, OversizedCustomSizeEndsInTheEnginesError)
     TMessageRecorder recorder;
     FProj->StartConversion(&recorder, false, {}, {});
     ASSERT_TRUE(RunToEnd(*FProj));
-    EXPECT_EQ(recorder.Summary(), "E0");
+    EXPECT_EQ(recorder.Summary(), "E0 F0/-1");
     EXPECT_TRUE(recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains("100000")) << recorder.Summary().toStdString();
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 class TFakePrompts : public IPrompts
 {
@@ -17,6 +19,9 @@ public:
     QStringList Calls;
 
     std::deque<bool> YesNoAnswers;
+    // Runs while a question is open, as the events a real question's loop
+    // handles would; a CloseQuestion meanwhile answers it No.
+    std::function<void()> DuringQuestion;
     std::deque<QStringList> FileAnswers;    // GetOpenFileNames, and the first name for GetOpenFileName
     std::deque<QString> FolderAnswers;
     std::deque<QColor> ColorAnswers;        // an invalid colour cancels
@@ -31,7 +36,16 @@ public:
     {
         Shown << caption + QStringLiteral("? ") + text;
         Calls << QStringLiteral("AskYesNo ") + text;
-        return Take(YesNoAnswers, false);
+        FClosed = false;
+        if (DuringQuestion)
+            std::exchange(DuringQuestion, nullptr)();
+        const bool answer = Take(YesNoAnswers, false);
+        return answer && !std::exchange(FClosed, false);
+    }
+    void CloseQuestion() override
+    {
+        Calls << QStringLiteral("CloseQuestion");
+        FClosed = true;
     }
     QStringList GetOpenFileNames(QWidget*, const QString& caption, const QString&, const QString& filter,
                                  QString* selectedFilter) override
@@ -84,6 +98,7 @@ public:
     QString LastFilter;
 
 private:
+    bool FClosed = false;
     template <typename T>
     static T Take(std::deque<T>& queue, T otherwise)
     {

@@ -47,10 +47,10 @@ TEST(OverwriteFormTest, EachWayOfClosingGivesItsAnswer)
         std::function<void(TOverwriteForm&)> Act;
         TOverwriteFlag Answer;
     } cases[] = {
-        {"Yes", [](TOverwriteForm& f) { f.btnOkMe->click(); }, owOverwrite},
-        {"No", [](TOverwriteForm& f) { f.btnCancelMe->click(); }, owNo},
-        {"Yes to all", [](TOverwriteForm& f) { f.btnAll->click(); }, owOverwriteAll},
-        {"Cancel", [](TOverwriteForm& f) { f.btnCancel->click(); }, owCancel},
+        {"Overwrite", [](TOverwriteForm& f) { f.btnOkMe->click(); }, owOverwrite},
+        {"Skip", [](TOverwriteForm& f) { f.btnCancelMe->click(); }, owNo},
+        {"Overwrite all", [](TOverwriteForm& f) { f.btnAll->click(); }, owOverwriteAll},
+        {"Stop", [](TOverwriteForm& f) { f.btnCancel->click(); }, owCancel},
         {"close button", [](TOverwriteForm& f) { f.btnCloseMe->click(); }, owCancel},
         {"Esc", [](TOverwriteForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, owCancel},
         {"Enter on Yes", [](TOverwriteForm& f) { QTest::keyClick(f.btnOkMe, Qt::Key_Return); }, owOverwrite},
@@ -92,6 +92,27 @@ TEST(OverwriteFormTest, TheNameIsShownLiterallyAndALongOneGrowsTheDialog)
     // The buttons moved down with the bottom edge.
     EXPECT_EQ(fiveLines.btnCancel->geometry().bottom(), fiveLines.height() - 1 - 21);
     EXPECT_GE(fiveLines.btnCancel->y(), fiveLines.lblPrompt->geometry().bottom());
+}
+
+// The buttons say what they do, also with the shipped language file loaded,
+// whose texts for the base dialog's OK and Cancel must not reach them.
+class OverwriteCaptionsTest : public ShellTest
+{
+};
+
+TEST_F(OverwriteCaptionsTest, TheButtonsNameTheirAnswers)
+{
+    for (const bool withLanguage : {false, true}) {
+        SCOPED_TRACE(withLanguage);
+        std::unique_ptr<TApp> services = withLanguage ? std::make_unique<TApp>(ExeDir()) : nullptr;
+        TOverwriteForm form;
+        EXPECT_EQ((QStringList{form.btnOkMe->text(), form.btnCancelMe->text(), form.btnAll->text(),
+                               form.btnCancel->text()}),
+                  (QStringList{"Overwrite", "Skip", "Overwrite all", "Stop"}));
+        for (TqamButton* button : {form.btnOkMe, form.btnCancelMe, form.btnAll, form.btnCancel})
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                << button->text().toStdString();
+    }
 }
 
 class AboutFormTest : public ShellTest

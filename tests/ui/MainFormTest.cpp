@@ -1,9 +1,7 @@
-// The main window's part in start and end: the engine's messages of a
-// command-line run, the install tracking when shown, saving when destroyed.
+// The main window's part in start and end: the install tracking when shown,
+// saving when destroyed.
 #include "CvApp.h"
 #include "CvConfig.h"
-#include "EngineMessage.h"
-#include "Gif2VideoClass.h"
 #include "InstallTrack.h"
 #include "LocalHttpServer.h"
 #include "MainFrm.h"
@@ -32,12 +30,6 @@ protected:
         ShellTest::TearDown();
     }
 
-    static void Send(TMainForm& form, unsigned msg, qintptr wParam, qintptr lParam, const QString& text = {})
-    {
-        TEngineMessageEvent event(msg, wParam, lParam, text);
-        QCoreApplication::sendEvent(&form, &event);
-    }
-
     void PointAtServer(TMainForm& form) const
     {
         form.SetTrackingAddresses(FServer.Url("/track"), FServer.Url("/partner"));
@@ -45,61 +37,6 @@ protected:
 
     TLocalHttpServer FServer;
 };
-
-TEST_F(MainFormTest, CommandLineRunEndsWithTheFirstOutcomeOfTheJob)
-{
-    struct TMessage
-    {
-        unsigned Msg;
-        qintptr WParam;
-        qintptr LParam;
-        QString Text;
-    };
-    struct Case
-    {
-        const char* Name;
-        QList<TMessage> Messages;
-        QStringList Boxes;
-        QList<int> Ends;
-    };
-    const QString title = QStringLiteral("Vexo GIF to Video");
-    const QList<Case> cases = {
-        {"video done", {{WM_CONVERT_PROGRESS, 1 << 16, 57, {}}, {WM_CONVERT_SUCCESS, 1, 0, {}},
-                        {WM_CONVERT_FINISH, 1, 0, {}}}, {}, {0}},
-        {"frames done", {{WM_CONVERT_PROGRESS, 1 << 16, 100, {}}, {WM_CONVERT_FINISH, 1, 0, {}}}, {}, {0}},
-        {"nothing done", {{WM_CONVERT_FINISH, 0, -1, {}}}, {}, {1}},
-        {"failed", {{WM_CONVERT_ERROR, 0, 0, "Cannot write"}},
-         {title + ": Conversion failed!\n\nError message:\nCannot write"}, {1}},
-        {"cancelled", {{WM_CONVERT_ERROR, 0, 0, "User Cancel"}, {WM_CONVERT_FINISH, 0, -1, {}}}, {}, {1}},
-    };
-    TApp services(ExeDir());
-    TCmdLineRequest request;
-    request.FCmdLineMode = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TMainForm form(request);
-        QList<int> ends;
-        form.SetCommandLineEnd([&ends](int code) { ends << code; });
-        const qsizetype shownBefore = Shown().size();
-        for (const TMessage& m : c.Messages)
-            Send(form, m.Msg, m.WParam, m.LParam, m.Text);
-        EXPECT_EQ(Shown().mid(shownBefore), c.Boxes);
-        EXPECT_EQ(ends, c.Ends);
-        EXPECT_TRUE(form.isHidden());
-    }
-}
-
-TEST_F(MainFormTest, InteractiveFailureIsShownWithoutEndingTheProgram)
-{
-    TMainForm form;
-    bool ended = false;
-    form.SetCommandLineEnd([&ended](int) { ended = true; });
-    Send(form, WM_CONVERT_ERROR, 0, 0, QStringLiteral("Disk full"));
-    Send(form, WM_CONVERT_ERROR, 0, 0, QStringLiteral("User Cancel"));
-    ASSERT_EQ(Shown().size(), 1);
-    EXPECT_TRUE(Shown().first().endsWith(QStringLiteral("Conversion failed!\n\nError message:\nDisk full")));
-    EXPECT_FALSE(ended);
-}
 
 TEST_F(MainFormTest, TrackingStartsOnFirstShowOnlyWhileNeeded)
 {

@@ -40,11 +40,18 @@ class TAskingRunPart : public IRunPart
 {
 public:
     explicit TAskingRunPart(TMainForm& form) : FForm(form) {}
-    void EngineMessage(const TEngineMessageEvent&) override {}
+    void ConvertClick(bool) override {}
     void CancelClick() override
     {
         if (Prompts().AskYesNo(QStringLiteral("Cancel conversion now?"), QString()))
             FForm.LeaveConvertingState();
+    }
+    void TargetClick() override {}
+    bool MayClose() override
+    {
+        if (FForm.Converting())
+            CancelClick();
+        return !FForm.Converting();
     }
 
 private:
@@ -309,14 +316,47 @@ TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
     EXPECT_EQ(FList->topLevelItemCount(), 2);
 }
 
-TEST_F(MainWindowTest, ARefusedFileEndsTheAddWithTheEarlierRowsKept)
+TEST_F(MainWindowTest, EveryValidFileIsAddedAndTheRefusedAreNamedTogether)
 {
-    const QString bad = MakeText("broken.gif");
-    AddByDialog({MakeGif("one.gif"), bad, MakeGif("three.gif")});
-    EXPECT_EQ(Column(TTaskListView::colFileName), QStringList{"one.gif"});
-    ASSERT_EQ(FPrompts->Shown.size(), 1);
-    EXPECT_TRUE(FPrompts->Shown[0].contains(bad)) << FPrompts->Shown[0].toStdString();
-    EXPECT_EQ(FForm->Proj().FTasks.Count(), 1);
+    AddByDialog({MakeGif("first.gif")});
+    const QString broken = MakeText("broken.gif");
+    const QString other = MakeText("other.gif");
+    const QString notes = MakeText("notes.txt");
+    struct Case
+    {
+        const char* Name;
+        bool ByDrop;
+        QStringList Files;
+        QStringList Added;
+        QStringList Named;
+    };
+    const QList<Case> cases = {
+        {"add: valid, invalid, valid", false, {MakeGif("one.gif"), broken, MakeGif("three.gif")},
+         {"one.gif", "three.gif"}, {broken}},
+        {"drop: valid, invalid, valid", true, {MakeGif("four.gif"), broken, MakeGif("six.gif")},
+         {"four.gif", "six.gif"}, {broken}},
+        {"drop: invalid ones first", true, {notes, other, MakeGif("seven.gif")}, {"seven.gif"}, {notes, other}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList before = Column(TTaskListView::colFileName);
+        FPrompts->Shown.clear();
+        if (c.ByDrop) {
+            QList<QUrl> urls;
+            for (const QString& file : c.Files)
+                urls << QUrl::fromLocalFile(file);
+            Drop(urls);
+        } else {
+            AddByDialog(c.Files);
+        }
+        EXPECT_EQ(Column(TTaskListView::colFileName), before + c.Added);
+        ASSERT_EQ(FPrompts->Shown.size(), 1) << FPrompts->Shown.join('|').toStdString();
+        for (const QString& file : c.Named)
+            EXPECT_TRUE(FPrompts->Shown[0].contains(file)) << FPrompts->Shown[0].toStdString();
+        // The first new row is the focused one, shown in the panel.
+        EXPECT_EQ(FocusedRow(), before.size());
+        EXPECT_EQ(FPanel->edtTitle->text(), QFileInfo(c.Added.first()).completeBaseName());
+    }
 }
 
 TEST_F(MainWindowTest, DroppedFiles)

@@ -1,14 +1,17 @@
-// Converting from the main window: the progress on rows, bar and label, the
-// notices and questions of a run, extracting the focused task alone, whole
-// runs to real files, and the logo watermark.
-#include "FindControl.h"
+// Converting from the main window: the progress on rows, bar and label, one
+// run at a time, the notices and questions of a run and what its end says,
+// failures in the user's words, extracting the focused task alone, whole runs
+// to real files, and the logo watermark.
 #include "CvConfig.h"
+#include "FindControl.h"
 #include "CvProj.h"
 #include "EngineMessage.h"
 #include "EventLoop.h"
 #include "GifWriter.h"
 #include "MainFrm.h"
+#include "OverwriteFrm.h"
 #include "RunControl.h"
+#include "RunReceiver.h"
 #include "SettingsPanel.h"
 #include "ShellFixture.h"
 #include "TaskListView.h"
@@ -16,17 +19,54 @@
 #include "TqamProgressBar.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+
+#include <deque>
 
 namespace {
 
 const QString AskCancel = QStringLiteral("AskYesNo Cancel conversion now?");
-const QString AskOpenFolder =
-    QStringLiteral("AskYesNo Convert successfully. Click [Yes] to open the folder of the output file.");
+QString AskOpenFolder(const QString& summary)
+{
+    return QStringLiteral("AskYesNo ") + summary + QStringLiteral(".\n\nOpen the output folder?");
+}
+
+// Answers each overwrite question that comes up with the next button of the
+// queue; a question beyond the queue is answered "Stop".
+class TOverwriteAnswers : public QObject
+{
+public:
+    explicit TOverwriteAnswers(std::deque<TOverwriteFlag> answers) : FAnswers(std::move(answers))
+    {
+        FTimer.setInterval(5);
+        connect(&FTimer, &QTimer::timeout, this, [this] { AnswerOpenQuestion(); });
+        FTimer.start();
+    }
+    int Asked = 0;
+
+private:
+    void AnswerOpenQuestion()
+    {
+        auto* form = qobject_cast<TOverwriteForm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        ++Asked;
+        const TOverwriteFlag answer = FAnswers.empty() ? owCancel : FAnswers.front();
+        if (!FAnswers.empty())
+            FAnswers.pop_front();
+        TqamButton* buttons[] = {form->btnOkMe, form->btnAll, form->btnCancelMe, form->btnCancel};
+        buttons[answer]->click();
+    }
+
+    std::deque<TOverwriteFlag> FAnswers;
+    QTimer FTimer;
+};
 
 class RunControlTest : public ShellTest
 {
@@ -71,13 +111,39 @@ protected:
         return path;
     }
 
-    void Send(unsigned msg, qintptr wParam, qintptr lParam, const QString& text = {})
+    TqamProgressBar* Bar() const { return FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1"); }
+    QLabel* Counter() const { return FindControl<QLabel>(FForm.get(), "lblProgress"); }
+    TRunControl& Run() const { return *dynamic_cast<TRunControl*>(FForm->RunPart()); }
+
+    // A message of the given run, by default the latest one.
+    void Send(unsigned msg, qintptr wParam, qintptr lParam, const QString& text = {}, quint64 run = 0)
     {
-        TEngineMessageEvent event(msg, wParam, lParam, text);
-        QCoreApplication::sendEvent(FForm.get(), &event);
+        TEngineMessageEvent event(msg, wParam, lParam, text, run ? run : FForm->Proj().RunId());
+        QCoreApplication::sendEvent(&Run().Receiver(), &event);
     }
 
     bool RunEnds() { return SpinUntil([this] { return !FForm->Converting() && !FForm->Proj().Running(); }, 60000); }
+
+    // Rows whose jobs last an hour: a run of them is busy until stopped.
+    void AddLongGifs(const QStringList& names)
+    {
+        QStringList files;
+        for (const QString& name : names)
+            files << MakeGif(name);
+        FList->AddFiles(files);
+        for (int row = 0; row < FList->topLevelItemCount(); ++row) {
+            FList->TaskOfRow(row)->FLoopMode = LM_DURATION;
+            FList->TaskOfRow(row)->FLoopDuration = 3600 * Unit_Nano;
+        }
+    }
+
+    // Cancels the run with a Yes and waits for its worker to end.
+    bool StopRun()
+    {
+        FakePrompts().YesNoAnswers.push_front(true);
+        FForm->btnCancel->click();
+        return RunEnds();
+    }
     QString Cell(int row) const { return FList->topLevelItem(row)->text(TTaskListView::colProgress); }
     bool Asked(const QString& call) { return FakePrompts().Calls.contains(call); }
 
@@ -86,29 +152,104 @@ protected:
     TTaskListView* FList = nullptr;
 };
 
-TEST_F(RunControlTest, ProgressAndSuccessMessagesFillRowsBarAndLabel)
+TEST_F(RunControlTest, TheBarShowsTheWholeRunFromEmpty)
+{
+    AddLongGifs({"a.gif"});
+    FForm->ShowRunProgress(88, "7 / 8");  // what a last run left
+    FForm->btnConvert->click();
+    EXPECT_EQ(Bar()->Percent(), 0);
+    EXPECT_FALSE(Counter()->isVisible());
+    Send(WM_CONVERT_PROGRESS, PackJobPlace(0, 1), 50);
+    EXPECT_EQ(Bar()->Percent(), 50) << "half-way through the only job";
+    EXPECT_EQ(Counter()->text(), "1 / 1");
+    ASSERT_TRUE(StopRun());
+}
+
+TEST_F(RunControlTest, MessagesFillRowsBarAndLabel)
+{
+    AddLongGifs({"a.gif", "b.gif", "c.gif"});
+    FForm->btnConvert->click();
+    Send(WM_CONVERT_PROGRESS, PackJobPlace(1, 3), 57);
+    EXPECT_EQ(Counter()->text(), "2 / 3");
+    EXPECT_EQ(Bar()->Percent(), (100 + 57) / 3);
+    EXPECT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(Cell(1), "57%");
+    Send(WM_CONVERT_SKIPPED, 3, 0);
+    EXPECT_EQ(Cell(0), "Skipped");
+    Send(WM_CONVERT_SUCCESS, 3, 2);
+    EXPECT_EQ(Counter()->text(), "3 / 3");
+    EXPECT_EQ(Bar()->Percent(), 100);
+    EXPECT_EQ(Cell(2), "100%");
+    ASSERT_TRUE(StopRun());
+}
+
+TEST_F(RunControlTest, OneRunAtATimeAndALateMessageOfAnEarlierRunChangesNothing)
+{
+    AddLongGifs({"a.gif"});
+    FForm->btnConvert->click();
+    const quint64 first = FForm->Proj().RunId();
+    FakePrompts().YesNoAnswers = {true};
+    FForm->btnCancel->click();
+    // Stopping: the window waits for the worker and starts nothing meanwhile.
+    EXPECT_TRUE(FForm->Converting());
+    EXPECT_FALSE(FForm->btnCancel->isEnabled());
+    Run().ConvertClick(false);
+    EXPECT_EQ(FForm->Proj().RunId(), first);
+    ASSERT_TRUE(RunEnds());
+    EXPECT_EQ(FakePrompts().Calls.last(), "ShowMessage Stopped: 0 of 1 converted.");
+
+    FForm->btnConvert->click();
+    ASSERT_EQ(FForm->Proj().RunId(), first + 1);
+    const qsizetype calls = FakePrompts().Calls.size();
+    Send(WM_CONVERT_ERROR, 1, 0, "late failure", first);
+    Send(WM_CONVERT_FINISH, 0, -1, {}, first);
+    EXPECT_TRUE(FForm->Converting());
+    EXPECT_TRUE(FForm->btnCancel->isEnabled());
+    EXPECT_EQ(FakePrompts().Calls.size(), calls);
+    ASSERT_TRUE(StopRun());
+}
+
+TEST_F(RunControlTest, TheEndSaysWhatHappened)
 {
     FList->AddFiles({MakeGif("a.gif"), MakeGif("b.gif"), MakeGif("c.gif")});
-    FForm->EnterConvertingState();
-    Send(WM_CONVERT_PROGRESS, 0 | (3 << 16), 57);
-    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "1 / 3");
-    EXPECT_EQ(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->Percent(), 33) << "before the first job has finished";
-    EXPECT_TRUE(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->isVisible());
-    EXPECT_EQ(Cell(0), "57%");
+    struct Case
+    {
+        const char* Name;
+        std::deque<TOverwriteFlag> Answers;
+        QString Said;
+        QStringList Cells;
+    };
+    // The first run writes the outputs that the later ones find.
+    const QList<Case> cases = {
+        {"all converted", {}, AskOpenFolder("All 3 files converted"), {"100%", "100%", "100%"}},
+        {"one skipped", {owOverwrite, owNo, owOverwrite}, AskOpenFolder("2 of 3 converted, 1 skipped"),
+         {"100%", "Skipped", "100%"}},
+        {"stopped", {owOverwrite, owCancel}, AskOpenFolder("Stopped: 1 of 3 converted"), {"100%", "", ""}},
+        {"all skipped", {owNo, owNo, owNo}, "ShowMessage 0 of 3 converted, 3 skipped.",
+         {"Skipped", "Skipped", "Skipped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOverwriteAnswers answers(c.Answers);
+        FForm->btnConvert->click();
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(answers.Asked, static_cast<int>(c.Answers.size()));
+        EXPECT_EQ(FakePrompts().Calls.last(), c.Said);
+        EXPECT_EQ((QStringList{Cell(0), Cell(1), Cell(2)}), c.Cells);
+    }
+}
 
-    Send(WM_CONVERT_SUCCESS, 3, 2);
-    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "3 / 3");
-    EXPECT_EQ(FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1")->Percent(), 100);
-    EXPECT_EQ(Cell(2), "100%");
-    EXPECT_EQ(Cell(1), "");
-
-    Send(WM_CONVERT_ERROR, 0, 1, "Bad frame");
+TEST_F(RunControlTest, TheCancelQuestionClosesWhenTheRunEnds)
+{
+    FList->AddFiles({MakeGif("a.gif")});
+    FForm->btnConvert->click();
+    FakePrompts().YesNoAnswers = {true};
+    // The run ends while the question is open.
+    FakePrompts().DuringQuestion = [this] { ASSERT_TRUE(SpinUntil([this] { return !FForm->Converting(); }, 60000)); };
+    FForm->btnCancel->click();
+    EXPECT_EQ(FakePrompts().Calls, (QStringList{AskCancel, "CloseQuestion", AskOpenFolder("The file was converted")}));
+    EXPECT_TRUE(QFileInfo::exists(FForm->Proj().OutputFile(*FList->TaskOfRow(0))));
     EXPECT_FALSE(FForm->Converting());
-    EXPECT_TRUE(Asked("ShowMessage Conversion failed!\n\nError message:\nBad frame"));
-    const int shown = FakePrompts().Calls.size();
-    Send(WM_CONVERT_ERROR, 0, 1, USER_CANCEL);
-    Send(WM_CONVERT_FINISH, 0, 0);  // every job skipped
-    EXPECT_EQ(FakePrompts().Calls.size(), shown) << "no box for a cancel, no question without output";
 }
 
 TEST_F(RunControlTest, NothingCheckedStartsNoRun)
@@ -124,10 +265,10 @@ TEST_F(RunControlTest, NothingCheckedStartsNoRun)
     EXPECT_EQ(FForm->Proj().FThread, nullptr);
 }
 
-TEST_F(RunControlTest, CancelIsAskedAndNoKeepsTheRun)
+TEST_F(RunControlTest, CancelIsAskedAndClosingWaitsForTheRunToStop)
 {
-    FList->AddFiles({MakeGif("a.gif")});
-    FForm->EnterConvertingState();
+    AddLongGifs({"a.gif"});
+    FForm->btnConvert->click();
     FakePrompts().YesNoAnswers = {false};
     FForm->btnCancel->click();
     EXPECT_TRUE(Asked(AskCancel));
@@ -138,8 +279,66 @@ TEST_F(RunControlTest, CancelIsAskedAndNoKeepsTheRun)
     FakePrompts().YesNoAnswers = {false, true};
     EXPECT_FALSE(FForm->close()) << "No keeps the window";
     EXPECT_TRUE(Asked(AskCancel));
-    EXPECT_TRUE(FForm->close());
-    EXPECT_FALSE(FForm->Converting());
+    // Yes stops the run; the window closes itself once the worker has ended.
+    EXPECT_FALSE(FForm->close());
+    EXPECT_TRUE(FForm->isVisible());
+    ASSERT_TRUE(SpinUntil([this] { return !FForm->isVisible(); }, 60000));
+    EXPECT_FALSE(FForm->Proj().Running());
+}
+
+TEST_F(RunControlTest, AFailureNamesTheUsersFileAndWhatToDo)
+{
+    FList->AddFiles({MakeGif("a.gif")});
+    TCvTask& task = *FList->TaskOfRow(0);
+    TCvProj& proj = FForm->Proj();
+    proj.FUseInputDir = false;
+    const QString blocker = FilePath("blocker");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char* Name;
+        QString Folder;
+        QString Title;
+        QString Named;
+        QString Advice;
+    };
+    const QList<Case> cases = {
+        {"name past the limit", FFiles.path() + "/", QString(300, 'n'), "", "Choose a shorter output name."},
+        {"folder is a file", blocker + "/out/", "a", blocker, "Choose another output folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        proj.FOutputDir = c.Folder;
+        task.FOutputName = c.Title;
+        FForm->ShowTaskSettings(&task);
+        FakePrompts().Calls.clear();
+        FForm->btnConvert->click();
+        ASSERT_TRUE(RunEnds());
+        ASSERT_EQ(FakePrompts().Calls.size(), 1) << FakePrompts().Calls.join('|').toStdString();
+        const QString text = FakePrompts().Calls[0];
+        EXPECT_TRUE(text.contains(c.Named.isEmpty() ? proj.OutputFile(task) : c.Named)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.Advice)) << text.toStdString();
+        for (const char* hidden : {"vexo-part", "Error in", "SetInputOutput", "SetOutputFile"})
+            EXPECT_FALSE(text.contains(hidden)) << text.toStdString();
+    }
+}
+
+TEST_F(RunControlTest, ALongLegalOutputNameIsConverted)
+{
+    FList->AddFiles({MakeGif("a.gif")});
+    TCvTask& task = *FList->TaskOfRow(0);
+    FForm->Proj().FUseInputDir = false;
+    FForm->Proj().FOutputDir = FFiles.path() + "/";
+    task.FOutputName = QString(250 - 4, 'n');  // with ".avi", 250 bytes
+    FForm->ShowTaskSettings(&task);
+    FakePrompts().YesNoAnswers = {false};
+    FForm->btnConvert->click();
+    ASSERT_TRUE(RunEnds());
+    const QString output = FForm->Proj().OutputFile(task);
+    ASSERT_EQ(QFileInfo(output).fileName().toUtf8().size(), 250);
+    EXPECT_GT(QFileInfo(output).size(), 100);
+    EXPECT_EQ(FakePrompts().Calls.last(), AskOpenFolder("The file was converted"));
+    EXPECT_TRUE(QDir(FFiles.path()).entryList({"*vexo-part*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(RunControlTest, ExtractWithoutBatchConvertsTheFocusedTaskAlone)
@@ -158,7 +357,7 @@ TEST_F(RunControlTest, ExtractWithoutBatchConvertsTheFocusedTaskAlone)
     EXPECT_EQ(Cell(0), "kept");
     EXPECT_EQ(Cell(2), "kept");
     EXPECT_EQ(Cell(1), "100%");
-    EXPECT_TRUE(Asked(AskOpenFolder));
+    EXPECT_TRUE(Asked(AskOpenFolder("The file was converted")));
     const QDir folder(FFiles.path());
     EXPECT_EQ(folder.entryList({"b_*"}, QDir::Files).size(), 3);
     EXPECT_TRUE(folder.entryList({"a_*", "c_*"}, QDir::Files).isEmpty());
@@ -178,7 +377,7 @@ TEST_F(RunControlTest, TwoGifsAndAPictureToRealVideos)
         EXPECT_GT(file.size(), 100);
         EXPECT_EQ(Cell(row), "100%");
     }
-    EXPECT_EQ(FindControl<QLabel>(FForm.get(), "lblProgress")->text(), "3 / 3");
+    EXPECT_EQ(Counter()->text(), "3 / 3");
     EXPECT_TRUE(FakePrompts().Calls.contains("OpenDir " + proj.OutputFolder(*FList->TaskOfRow(0))));
 }
 

@@ -4,6 +4,8 @@
 #include "CvProj.h"
 #include "EngineMessage.h"
 #include "MainFrm.h"
+#include "RunControl.h"
+#include "RunReceiver.h"
 #include "TaskListView.h"
 #include "TqamButton.h"
 
@@ -89,10 +91,11 @@ private:
     TMainForm& FForm;
 };
 
+// A message of the pretended run 1.
 void Send(TMainForm& form, unsigned msg, qintptr wParam, qintptr lParam)
 {
-    TEngineMessageEvent event(msg, wParam, lParam);
-    QCoreApplication::sendEvent(&form, &event);
+    TEngineMessageEvent event(msg, wParam, lParam, {}, 1);
+    QCoreApplication::sendEvent(&dynamic_cast<TRunControl*>(form.RunPart())->Receiver(), &event);
 }
 
 } // namespace
@@ -115,9 +118,10 @@ std::unique_ptr<QWidget> MainWindowConverting()
     // Four jobs: the first done, the second on its way.
     form->EnterConvertingState();
     new TEndRunOnClose(*form);
-    Send(*form, WM_CONVERT_PROGRESS, 0 | (4 << 16), 100);
+    dynamic_cast<TRunControl*>(form->RunPart())->Receiver().Follow(1);
+    Send(*form, WM_CONVERT_PROGRESS, PackJobPlace(0, 4), 100);
     Send(*form, WM_CONVERT_SUCCESS, 4, 0);
-    Send(*form, WM_CONVERT_PROGRESS, 1 | (4 << 16), 57);
+    Send(*form, WM_CONVERT_PROGRESS, PackJobPlace(1, 4), 57);
     return form;
 }
 

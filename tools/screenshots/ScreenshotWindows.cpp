@@ -3,11 +3,17 @@
 #include "AboutFrm.h"
 #include "BaseUIFrm.h"
 #include "MainWindowScenes.h"
+#include "App.h"
+#include "EngineError.h"
 #include "MessageFrm.h"
 #include "OverwriteFrm.h"
+#include "PartFile.h"
+#include "RunControl.h"
 #include "SettingsDialogScreens.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -24,6 +30,28 @@ std::unique_ptr<QWidget> OverwriteQuestion(const QString& fileName)
     auto form = std::make_unique<TOverwriteForm>();
     form->SetFileName(fileName);
     return form;
+}
+
+// The end of a run of eight where one existing output was skipped.
+std::unique_ptr<QWidget> RunEndWithASkip()
+{
+    return std::make_unique<TMessageForm>(OpenOutputFolderQuestion(RunSummaryText(8, 7, 1, 0, false)), AppTitle(),
+                                          TMsgIcon::Question, true, nullptr);
+}
+
+// The failure box of a job whose output folder cannot be written: the
+// engine's own text for an output folder that is a file.
+std::unique_ptr<QWidget> FailureBox()
+{
+    static QTemporaryDir home;
+    QFile(home.filePath(QStringLiteral("Videos"))).open(QIODevice::WriteOnly);
+    QString reason;
+    try {
+        TPartFile::CheckWritable(home.filePath(QStringLiteral("Videos/holiday.mp4")));
+    } catch (const EVexoError& e) {
+        reason = e.Message();
+    }
+    return std::make_unique<TMessageForm>(ConversionFailedText(reason), AppTitle(), TMsgIcon::Error, false, nullptr);
 }
 
 } // namespace
@@ -57,6 +85,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
                                                        QCoreApplication::applicationName(), TMsgIcon::Question, true,
                                                        nullptr);
              }},
+            {"run-end-skipped", RunEndWithASkip},
+            {"failure", FailureBox},
             {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
             {"overwrite-long",
              [] {

@@ -1,5 +1,6 @@
 #include "OverwriteFrm.h"
 
+#include "Language.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
 
@@ -14,6 +15,20 @@ namespace {
 
 constexpr int PromptWidth = 313;
 const QString PromptFormat = QStringLiteral("File \"%s\" already exists, overwrite it?");
+
+struct TAnswerButton
+{
+    const char* Name;
+    const char* Caption;
+    int Left;
+    TOverwriteFlag Answer;
+};
+constexpr TAnswerButton AnswerButtons[] = {
+    {"btnOkMe", "Overwrite", 81, owOverwrite},
+    {"btnCancelMe", "Skip", 162, owNo},
+    {"btnAll", "Overwrite all", 243, owOverwriteAll},
+    {"btnCancel", "Stop", 324, owCancel},
+};
 
 } // namespace
 
@@ -51,20 +66,15 @@ TOverwriteForm::TOverwriteForm(QWidget* parent) : TBaseUIForm(parent)
     btnCancel = new TqamButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     const int top = height() - 21 - 23;
-    const struct { TqamButton* Button; const char* Caption; int Left; TOverwriteFlag Answer; } row[] = {
-        {btnOkMe, "Yes", 81, owOverwrite},
-        {btnCancelMe, "No", 162, owNo},
-        {btnAll, "Yes to all", 243, owOverwriteAll},
-        {btnCancel, "Cancel", 324, owCancel},
-    };
-    for (const auto& place : row) {
-        place.Button->setText(QLatin1String(place.Caption));
-        place.Button->setGeometry(place.Left, top, 71, 23);
-        Anchors().Anchor(place.Button, Qt::RightEdge | Qt::BottomEdge);
+    for (const TAnswerButton& place : AnswerButtons) {
+        TqamButton* button = findChild<TqamButton*>(QLatin1String(place.Name));
+        button->setText(QLatin1String(place.Caption));
+        button->setGeometry(place.Left, top, 71, 23);
+        Anchors().Anchor(button, Qt::RightEdge | Qt::BottomEdge);
         // The base closes with Cancel on btnCancelMe; here every button answers.
-        disconnect(place.Button, &QAbstractButton::clicked, this, nullptr);
+        disconnect(button, &QAbstractButton::clicked, this, nullptr);
         const TOverwriteFlag answer = place.Answer;
-        connect(place.Button, &QAbstractButton::clicked, this, [this, answer] { Choose(answer); });
+        connect(button, &QAbstractButton::clicked, this, [this, answer] { Choose(answer); });
     }
     setTabOrder(btnOkMe, btnCancelMe);
     setTabOrder(btnCancelMe, btnAll);
@@ -73,6 +83,18 @@ TOverwriteForm::TOverwriteForm(QWidget* parent) : TBaseUIForm(parent)
     btnAll->AssignBitmap(*btnOkMe);
     btnCancel->AssignBitmap(*btnOkMe);
     btnOkMe->setFocus();
+}
+
+// Not the base's OK and Cancel: these buttons answer a question of their own.
+void TOverwriteForm::ApplyLanguage()
+{
+    if (!IsLanguageLoaded())
+        return;
+    for (const TAnswerButton& place : AnswerButtons) {
+        const QString text = Translate(QStringLiteral("CUI_TOverwriteForm_") + QLatin1String(place.Name));
+        if (!text.isEmpty())
+            findChild<TqamButton*>(QLatin1String(place.Name))->setText(text);
+    }
 }
 
 void TOverwriteForm::Choose(TOverwriteFlag answer)

@@ -1,7 +1,9 @@
 #pragma once
 // "Confirm Overwrite": what to do with a job's output file that already
 // exists — overwrite it, skip it, overwrite it and every later one of the run,
-// or end the run.
+// or stop the run. The buttons say just that: "Overwrite", "Skip",
+// "Overwrite all", "Stop"; a language file may translate them under their
+// own keys (CUI_TOverwriteForm_<button>).
 #include "BaseUIFrm.h"
 #include "ConvertTypes.h"
 
@@ -29,6 +31,9 @@ public:
     QLabel* lblPrompt = nullptr;
     TqamButton* btnAll = nullptr;
     TqamButton* btnCancel = nullptr;
+
+protected:
+    void ApplyLanguage() override;
 
 private:
     QStringList PromptLines(const QString& text) const;

@@ -15,5 +15,6 @@ bool TSkinnedPrompts::AskYesNo(const QString& text, const QString& caption)
 {
     if (!CanShowWindows())
         return TQtPrompts::AskYesNo(text, caption);
-    return TMessageForm::Ask(text, caption, DialogParent());
+    TMessageForm question(text, caption, TMsgIcon::Question, true, DialogParent());
+    return ExecQuestion(question);
 }

@@ -3,11 +3,9 @@
 #include "AboutFrm.h"
 #include "Anchors.h"
 #include "App.h"
-#include "CmdLineRun.h"
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
-#include "EngineMessage.h"
 #include "FileFilter.h"
 #include "FormParts.h"
 #include "InstallTrack.h"
@@ -53,24 +51,14 @@ constexpr int ROUND_CORNER_SIZE = 48;
 constexpr int CAPTION_HEIGHT = 28;
 constexpr int SPLITTER_WIDTH = 8;
 
-// Ends the application once its message loop runs; before that (a command
-// line refused before converting) the request waits in the queue.
-void TerminateApplication(int exitCode)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
-}
-
 } // namespace
 
-TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
+TMainForm::TMainForm(QWidget* parent)
     : TBaseForm(parent, Qt::Window),
       FProj(std::make_unique<TCvProj>(App() ? App()->ProjEnvironment() : TProjEnvironment::Standalone())),
       FAnchors(std::make_unique<TAnchors>()),
       FTrackUrl(QString::fromUtf8(product::TrackUrl)),
-      FPartnerUrl(QString::fromUtf8(product::PartnerUrl)),
-      FCmdLineRun(request.FCmdLineMode ? std::make_unique<TCmdLineRun>(request, *FProj, TerminateApplication)
-                                       : nullptr)
+      FPartnerUrl(QString::fromUtf8(product::PartnerUrl))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle());
@@ -89,7 +77,6 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     SetOutputInfoDialog(
         [](TCvProj& proj, TCvTask& task, QWidget* parent) { return TVOutputInfoForm::Execute(proj, task, parent); });
     SetOptionsFlow(RunOptionsFlow);
-    FProj->SetMessageTarget(this);
 
     FormCreate();
     lblTitle->setText(AppTitle());
@@ -98,7 +85,7 @@ TMainForm::TMainForm(const TCmdLineRequest& request, QWidget* parent)
     btnCancel->move(btnCancel->x(), btnConvert->y());
     SetParentsDoubleBuffered(this);
     MakeRoundRectForm(this, ROUND_CORNER_SIZE);
-    SetRunPart(std::make_unique<TRunControl>(*this));
+    SetRunPart(std::make_unique<TRunControl>(*this, *FProj));
     ShowTaskSettings(nullptr);
     ClearPreview();
     UpdateCommands();
@@ -274,6 +261,22 @@ void TMainForm::ConnectParts()
     connect(TaskList(), &TTaskListView::TaskInfoRequested, FPanel, &TSettingsPanel::btnTaskInfoClick);
     connect(TaskList(), &TTaskListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
     FPanel->SetConvertingQuery([this] { return FConverting; });
+    connect(btnConvert, &QAbstractButton::clicked, this, [this] {
+        if (FRunPart)
+            FRunPart->ConvertClick(false);
+    });
+    connect(FPanel, &TSettingsPanel::ExtractClicked, this, [this] {
+        if (FRunPart)
+            FRunPart->ConvertClick(true);
+    });
+    connect(btnCancel, &QAbstractButton::clicked, this, [this] {
+        if (FRunPart)
+            FRunPart->CancelClick();
+    });
+    connect(FPanel, &TSettingsPanel::FindTargetClicked, this, [this] {
+        if (FRunPart)
+            FRunPart->TargetClick();
+    });
 }
 
 void TMainForm::SetOutputInfoDialog(std::function<bool(TCvProj&, TCvTask&, QWidget*)> dialog)
@@ -348,6 +351,7 @@ void TMainForm::LeaveConvertingState()
     FConverting = false;
     btnConvert->show();
     btnCancel->hide();
+    btnCancel->setEnabled(true);
     UpdateCommands();
     FPanel->EnableSettingsControls(true);
 }
@@ -361,6 +365,72 @@ void TMainForm::UpdateCommands()
         button->setEnabled(rows && !FConverting);
     btnConvert->setEnabled(rows);
     FPanel->SetFindTargetEnabled(rows);
+}
+
+QString TMainForm::Caption() const
+{
+    return windowTitle();
+}
+
+TCvTask* TMainForm::SaveFocusedTask()
+{
+    TCvTask* focused = FocusedTask();
+    FPanel->SaveControlToTask(focused, nullptr);
+    return focused;
+}
+
+bool TMainForm::BatchExtract() const
+{
+    return FPanel->BatchExtract();
+}
+
+int TMainForm::TakeCheckedRows()
+{
+    return TaskList()->TakeCheckedRows();
+}
+
+void TMainForm::SetRunState(TRunState state)
+{
+    if (state == TRunState::Idle) {
+        LeaveConvertingState();
+        return;
+    }
+    if (!FConverting)
+        EnterConvertingState();
+    btnCancel->setEnabled(state == TRunState::Converting);
+}
+
+void TMainForm::ShowRunProgress(int percent, const QString& counter)
+{
+    FListSide->ShowRunProgress(percent, counter);
+    if (counter.isEmpty())
+        FListSide->HideRunProgress();
+}
+
+void TMainForm::MarkRow(const TCvTask& task, TRowMark mark, const QString& progress)
+{
+    QTreeWidgetItem* item = TaskList()->FindItemOfTask(&task);
+    if (!item)
+        return;
+    switch (mark) {
+    case TRowMark::Waiting: TaskList()->SetRowIcon(item, TTaskListView::TaskImageIndex(task)); break;
+    case TRowMark::Converting: TaskList()->SetRowIcon(item, TTaskListView::riConverting); break;
+    case TRowMark::Done: TaskList()->SetRowIcon(item, TTaskListView::riDone); break;
+    case TRowMark::Failed: TaskList()->SetRowIcon(item, TTaskListView::riFailed); break;
+    }
+    TaskList()->SetProgressText(item, progress);
+    if (mark == TRowMark::Converting || mark == TRowMark::Done)
+        TaskList()->scrollToItem(item);
+}
+
+QString TMainForm::ShownOutputFolder() const
+{
+    return FPanel->OutputText();
+}
+
+void TMainForm::CloseWindow()
+{
+    close();
 }
 
 void TMainForm::ShowTaskSettings(TCvTask* task)
@@ -415,14 +485,13 @@ void TMainForm::AddDroppedFiles(const QStringList& files)
     const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
     QStringList accepted;
     QStringList refused;
-    for (const QString& file : files)
-        (QFileInfo(file).isFile() && FileMatchesFilter(file, filter) ? accepted : refused) << file;
-    if (!accepted.isEmpty())
-        TaskList()->AddFiles(accepted);
-    if (!refused.isEmpty())
-        Prompts().ShowMessage(
-            tr("Not added, as only GIF, BMP, PNG and JPEG picture files can be converted:\n%1").arg(refused.join('\n')),
-            AppTitle(), TMsgIcon::Warning);
+    for (const QString& file : files) {
+        if (QFileInfo(file).isFile() && FileMatchesFilter(file, filter))
+            accepted << file;
+        else
+            refused << tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(file);
+    }
+    TaskList()->AddFiles(accepted, refused);
 }
 
 void TMainForm::acOptionExecute()
@@ -553,9 +622,7 @@ void TMainForm::keyPressEvent(QKeyEvent* e)
 
 bool TMainForm::FormCloseQuery()
 {
-    if (FConverting && FRunPart)
-        FRunPart->CancelClick();
-    return !FConverting;
+    return !FRunPart || FRunPart->MayClose();
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)
@@ -573,11 +640,7 @@ void TMainForm::SaveConfiguration() const
         return;
     if (FShown)
         config->SetWindowPlace(WindowPlaceText(NormalGeometry(), IsMaximizedToWorkArea()));
-    try {
-        config->Save(true);
-    } catch (const std::exception& e) {
-        ShowMessageAndReport(QString::fromUtf8(e.what()), AppTitle(), TMsgIcon::Error);
-    }
+    ::SaveConfiguration();
 }
 
 void TMainForm::OtherInstanceStarted()
@@ -612,61 +675,4 @@ void TMainForm::StartInstallTracking()
         return;
     FInstallTrackThread = std::make_unique<TInstallTrackThread>(FTrackUrl, FPartnerUrl);
     FInstallTrackThread->Resume();
-}
-
-void TMainForm::SetCommandLineEnd(std::function<void(int exitCode)> end)
-{
-    if (FCmdLineRun)
-        FCmdLineRun->SetEnd(std::move(end));
-}
-
-void TMainForm::RunCommandLineConversion()
-{
-    EnterConvertingState();
-    try {
-        if (!FCmdLineRun->Start(this))
-            LeaveConvertingState();
-    } catch (...) {
-        LeaveConvertingState();
-        throw;
-    }
-}
-
-bool TMainForm::event(QEvent* e)
-{
-    if (e->type() == TEngineMessageEvent::eventType()) {
-        EngineMessage(*static_cast<TEngineMessageEvent*>(e));
-        return true;
-    }
-    return TBaseForm::event(e);
-}
-
-void TMainForm::EngineMessage(const TEngineMessageEvent& message)
-{
-    if (!FCmdLineRun) {
-        if (FRunPart)
-            FRunPart->EngineMessage(message);
-        return;
-    }
-    const auto wParam = static_cast<int>(message.WParam);
-    const auto lParam = static_cast<int>(message.LParam);
-    switch (message.Msg) {
-    case WM_CONVERT_PROGRESS:
-        FCmdLineRun->Progress(lParam);
-        break;
-    case WM_CONVERT_SUCCESS:
-        FCmdLineRun->Success();
-        break;
-    case WM_CONVERT_ERROR:
-        LeaveConvertingState();
-        // The event's own copy: the worker's text may be gone by now.
-        FCmdLineRun->Error(message.Text, AppTitle());
-        break;
-    case WM_CONVERT_FINISH:
-        LeaveConvertingState();
-        FCmdLineRun->Finish(wParam);
-        break;
-    default:
-        break;
-    }
 }

@@ -1,37 +1,22 @@
 #pragma once
 // The program's main window: a skinned borderless window with the task list,
 // the preview, the settings panel of the focused task and the run buttons. It
-// owns the project of the program run, receives the engine's messages, starts
-// the install tracking when it is first shown and saves the configuration when
-// it goes. In command-line mode it stays hidden and converts the one requested
-// file.
+// owns the project of the program run, starts the install tracking when it is
+// first shown and saves the configuration when it goes.
 //
 // Its parts are classes of their own that it owns and wires:
 //   - TTaskListView (lvTask): the rows, the toolbar's commands, dropping;
 //   - TSettingsPanel: the controls under the list (output folder, title,
 //     formats, quality, "Batch extract", "Extract image serial");
-//   - the run part (IRunPart, MainParts.h): Convert, Extract, Cancel, Find
-//     target and the engine's messages of a run;
+//   - the run part (IRunPart, MainParts.h): Convert, Extract, Cancel and Find
+//     target; it reaches the window through IRunWindow (RunWindow.h) only;
 //   - TPreviewPlayer: the picture and its player buttons.
 //
-// Hooks for the run part. Create it in the constructor, after the controls
-// exist, and hand it over with SetRunPart.
-//   - They drive the widgets below through these public pointers (btnConvert,
-//     btnCancel, ProgressBar1, lblProgress, pnlPreview, imgPreview,
-//     pnlPlayerCtrl, btnPlay, btnPause, lblFrame, btnPriorFrame, btnNextFrame)
-//     and the panel's (Panel()->btnExtract, cbxBatch, btnTarget, edtOutput,
-//     edtTitle, lblExt; Panel()->SaveControlToTask, EnableSettingsControls).
-//   - The list: TaskList()->FocusedTask, FindItemOfTask, TaskOfRow,
-//     IsRowChecked, SetRowIcon, SetProgressText, TaskImageIndex.
-//   - EnterConvertingState / LeaveConvertingState switch the window between
-//     idle and converting (buttons, toolbar, panel); the run part calls them.
-//   - The window calls LoadPreview(task) when a row becomes focused and
-//     selected and ClearPreview() when the list empties.
-//   - The engine's messages 6124..6127 go to the command-line run when there
-//     is one, else to the run part.
+// The window calls LoadPreview(task) when a row becomes focused and selected
+// and ClearPreview() when the list empties.
 #include "BaseFrm.h"
-#include "CommandLine.h"
 #include "MainParts.h"
+#include "RunWindow.h"
 
 #include <functional>
 #include <memory>
@@ -41,11 +26,9 @@ class QMenu;
 class QCheckBox;
 class QSplitter;
 class TAnchors;
-class TCmdLineRun;
 class TCvConfig;
 class TCvProj;
 class TCvTask;
-class TEngineMessageEvent;
 class TInstallTrackThread;
 class TListSidePanel;
 class TPreviewPlayer;
@@ -56,7 +39,7 @@ class TqamProgressBar;
 class TSettingsPanel;
 class TTaskListView;
 
-class TMainForm : public TBaseForm
+class TMainForm : public TBaseForm, public IRunWindow
 {
     Q_OBJECT
 
@@ -65,20 +48,10 @@ public:
     static constexpr QSize DESIGN_SIZE{880, 480};
     static constexpr QSize MINIMUM_SIZE{824, 400};
 
-    // request: the command-line request; in command-line mode the window
-    // stays hidden and ends the application when the job has reported.
-    explicit TMainForm(const TCmdLineRequest& request = TCmdLineRequest(), QWidget* parent = nullptr);
+    explicit TMainForm(QWidget* parent = nullptr);
     // Waits for the tracking thread, saves the configuration, then frees the
     // preview, the project (stopping a running conversion) and the run part.
     ~TMainForm() override;
-
-    // Converts the request's input file at once, overwriting existing outputs;
-    // the application ends with status 0 when the job succeeded, 1 otherwise.
-    // Raises when the input is no supported picture.
-    void RunCommandLineConversion();
-    // What ends a command-line run; by default the application exits with the
-    // status once its message loop runs.
-    void SetCommandLineEnd(std::function<void(int exitCode)> end);
 
     TCvProj& Proj() { return *FProj; }
     bool Converting() const { return FConverting; }
@@ -94,6 +67,7 @@ public:
     void SetRunPart(std::unique_ptr<IRunPart> part);
     TPreviewSidePanel* PreviewSide() const { return FPreviewSide; }
     TPreviewPlayer* Preview() const;
+    IRunPart* RunPart() const { return FRunPart.get(); }
     // The options flow (returns true when the defaults went into the tasks);
     // and the video output settings dialog of one task.
     using TOptionsFlow = std::function<bool(TCvProj&, TCvConfig&, bool converting, QWidget* parent)>;
@@ -102,8 +76,19 @@ public:
 
     void EnterConvertingState();
     void LeaveConvertingState();
+
+    // What the run part asks of the window.
+    QString Caption() const override;
+    TCvTask* SaveFocusedTask() override;
+    bool BatchExtract() const override;
+    int TakeCheckedRows() override;
+    void SetRunState(TRunState state) override;
+    void ShowRunProgress(int percent, const QString& counter) override;
+    void MarkRow(const TCvTask& task, TRowMark mark, const QString& progress) override;
+    QString ShownOutputFolder() const override;
+    void CloseWindow() override;
     void ShowTaskSettings(TCvTask* task);
-    TCvTask* FocusedTask() const;
+    TCvTask* FocusedTask() const override;
     void LoadPreview(TCvTask& task);
     void ClearPreview();
 
@@ -162,7 +147,6 @@ public slots:
     void OtherInstanceStarted();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -191,8 +175,8 @@ private:
     // there are rows and a run is on.
     void UpdateCommands();
 
-    void EngineMessage(const TEngineMessageEvent& message);
     void StartInstallTracking();
+    // Keeps the window's place in the configuration and saves it.
     void SaveConfiguration() const;
     // The size and place of the last run when they still fit a screen, else
     // the design size in the middle of the screen.
@@ -212,6 +196,4 @@ private:
     // Shown at least once: only then is its place worth keeping.
     bool FShown = false;
     bool FOpenMaximized = false;
-    // Set in command-line mode: the run the engine's messages end.
-    std::unique_ptr<TCmdLineRun> FCmdLineRun;
 };

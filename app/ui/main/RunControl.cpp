@@ -2,22 +2,11 @@
 
 #include "App.h"
 #include "CvProj.h"
-#include "EngineMessage.h"
-#include "ListSidePanel.h"
 #include "LogoPainter.h"
-#include "MainFrm.h"
 #include "OverwriteFrm.h"
 #include "Prompts.h"
-#include "SettingsPanel.h"
-#include "TaskListView.h"
-#include "TqamButton.h"
-#include "TqamButtonEdit.h"
-#include "TqamEdit.h"
-#include "TqamProgressBar.h"
+#include "RunReceiver.h"
 
-#include <QCheckBox>
-#include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
 
 #include <exception>
@@ -27,81 +16,101 @@ namespace {
 const QString NothingToConvert = QStringLiteral("Please add gif files you want to convert.");
 const QString NothingChecked = QStringLiteral("Please select gif files you want to convert.");
 const QString AskCancel = QStringLiteral("Cancel conversion now?");
-const QString AskOpenFolder =
-    QStringLiteral("Convert successfully. Click [Yes] to open the folder of the output file.");
 
-int JobPercent(int index, int count)
-{
-    return (index + 1) * 100 / count;
-}
+using TRunState = IRunWindow::TRunState;
+using TRowMark = IRunWindow::TRowMark;
 
 } // namespace
 
-TRunControl::TRunControl(TMainForm& form) : FForm(form), FProj(form.Proj())
+QString RunSummaryText(int count, int completed, int skipped, int failed, bool cancelled)
 {
-    TSettingsPanel& panel = *form.Panel();
-    connect(form.btnConvert, &QAbstractButton::clicked, this, [this] { btnConvertClick(FForm.btnConvert); });
-    connect(&panel, &TSettingsPanel::ExtractClicked, this, [this] { btnConvertClick(FForm.Panel()); });
-    connect(form.btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
-    connect(&panel, &TSettingsPanel::FindTargetClicked, this, &TRunControl::btnTargetClick);
+    if (!cancelled && completed == count && count > 0)
+        return count == 1 ? QStringLiteral("The file was converted")
+                          : QStringLiteral("All %1 files converted").arg(count);
+    QString text = QStringLiteral("%1 of %2 converted").arg(completed).arg(count);
+    if (skipped > 0)
+        text += QStringLiteral(", %1 skipped").arg(skipped);
+    if (failed > 0)
+        text += QStringLiteral(", %1 failed").arg(failed);
+    return cancelled ? QStringLiteral("Stopped: ") + text : text;
+}
+
+QString OpenOutputFolderQuestion(const QString& summary)
+{
+    return summary + QStringLiteral(".\n\nOpen the output folder?");
+}
+
+TRunControl::TRunControl(IRunWindow& window, TCvProj& proj)
+    : FWindow(window), FProj(proj), FReceiver(std::make_unique<TRunReceiver>())
+{
+    TRunReceiver* receiver = FReceiver.get();
+    connect(receiver, &TRunReceiver::Progress, this, &TRunControl::Progress);
+    connect(receiver, &TRunReceiver::JobSucceeded, this, &TRunControl::JobSucceeded);
+    connect(receiver, &TRunReceiver::JobFailed, this, &TRunControl::JobFailed);
+    connect(receiver, &TRunReceiver::JobSkipped, this, &TRunControl::JobSkipped);
+    connect(receiver, &TRunReceiver::Finished, this, &TRunControl::Finished);
 }
 
 TRunControl::~TRunControl() = default;
 
-QString TRunControl::Caption() const
+void TRunControl::ConvertClick(bool imageMode)
 {
-    return FForm.windowTitle();
+    // One run at a time: the window shows Cancel until the last run's worker
+    // has ended, but a click may already wait in the queue.
+    if (FState != TRunState::Idle || !ChooseTasks(imageMode))
+        return;
+    Start(imageMode);
 }
 
-void TRunControl::btnConvertClick(QObject* sender)
+bool TRunControl::ChooseTasks(bool imageMode)
 {
-    TSettingsPanel& panel = *FForm.Panel();
-    panel.SaveControlToTask(FForm.FocusedTask(), nullptr);
-    const bool imageMode = sender != FForm.btnConvert;
-    if (!imageMode || panel.BatchExtract()) {
-        if (TakeCheckedRows() == 0) {
-            Prompts().ShowMessage(FForm.TaskList()->topLevelItemCount() == 0 ? NothingToConvert : NothingChecked,
-                                  Caption(), TMsgIcon::Information);
-            return;
-        }
-    } else {
-        TCvTask* focused = FForm.FocusedTask();
-        if (!focused)
-            return;
-        for (int i = 0; i < FProj.FTasks.Count(); ++i)
-            FProj.FTasks.Items(i)->FChecked = false;
-        focused->FChecked = true;
+    TCvTask* focused = FWindow.SaveFocusedTask();
+    if (!imageMode || FWindow.BatchExtract()) {
+        if (FWindow.TakeCheckedRows() > 0)
+            return true;
+        Prompts().ShowMessage(FProj.FTasks.Count() == 0 ? NothingToConvert : NothingChecked, FWindow.Caption(),
+                              TMsgIcon::Information);
+        return false;
     }
+    // Extracting without "Batch extract": the focused task alone, whatever
+    // the check boxes say.
+    if (!focused)
+        return false;
+    for (int i = 0; i < FProj.FTasks.Count(); ++i)
+        FProj.FTasks.Items(i)->FChecked = false;
+    focused->FChecked = true;
+    return true;
+}
 
-    FForm.EnterConvertingState();
+void TRunControl::Start(bool imageMode)
+{
+    FJobCount = 0;
+    for (int i = 0; FProj.CheckedTask(i); ++i)
+        ++FJobCount;
+    FFirstDone = -1;
+    FCurrent = -1;
+    FFailure.clear();
+    FCloseWhenEnded = false;
+    SetState(TRunState::Converting);
+    FWindow.ShowRunProgress(0, QString());
     // The previous run's logo stays with that run's callback until its worker
     // is gone; this run reads the logo file anew.
     FLogoImage.reset();
     try {
-        FProj.StartConversion(&FForm, imageMode, MakeOverwritePrompt(),
+        FProj.StartConversion(FReceiver.get(), imageMode, MakeOverwritePrompt(),
                               FProj.FLogo.UseLogo ? DrawLogoCallback() : TCustomDrawGIFProc());
     } catch (const std::exception& e) {
-        FForm.LeaveConvertingState();
-        Prompts().ShowMessage(ConversionFailedText(QString::fromUtf8(e.what())), Caption(), TMsgIcon::Error);
+        SetState(TRunState::Idle);
+        Prompts().ShowMessage(ConversionFailedText(QString::fromUtf8(e.what())), FWindow.Caption(), TMsgIcon::Error);
+        return;
     }
+    FReceiver->Follow(FProj.RunId());
 }
 
-int TRunControl::TakeCheckedRows()
+void TRunControl::SetState(TRunState state)
 {
-    TTaskListView& list = *FForm.TaskList();
-    int checked = 0;
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        TCvTask* task = list.TaskOfRow(row);
-        if (!task)
-            continue;
-        QTreeWidgetItem* item = list.topLevelItem(row);
-        task->FChecked = list.IsRowChecked(row);
-        list.SetRowIcon(item, TTaskListView::TaskImageIndex(*task));
-        list.SetProgressText(item, QString());
-        if (task->FChecked)
-            ++checked;
-    }
-    return checked;
+    FState = state;
+    FWindow.SetRunState(state);
 }
 
 TCustomDrawGIFProc TRunControl::DrawLogoCallback()
@@ -115,102 +124,130 @@ TCustomDrawGIFProc TRunControl::DrawLogoCallback()
     };
 }
 
-bool TRunControl::btnCancelClick()
+void TRunControl::CancelClick()
 {
-    if (!Prompts().AskYesNo(AskCancel, Caption()))
-        return false;
-    FProj.Cancel();
-    FForm.LeaveConvertingState();
-    return true;
+    if (FState != TRunState::Converting)
+        return;
+    FAskingCancel = true;
+    const bool yes = Prompts().AskYesNo(AskCancel, FWindow.Caption());
+    FAskingCancel = false;
+    if (yes && FState == TRunState::Converting) {
+        FProj.Cancel();
+        // The worker reports its end; until then no new run starts.
+        SetState(TRunState::Stopping);
+    }
+    // The run ended while the question was open: its end shows now.
+    if (FPendingEnd)
+        ShowEnd();
 }
 
-void TRunControl::btnTargetClick()
+bool TRunControl::MayClose()
+{
+    if (FState == TRunState::Converting)
+        CancelClick();
+    if (FState == TRunState::Idle)
+        return true;
+    if (FState == TRunState::Stopping)
+        FCloseWhenEnded = true;
+    return false;
+}
+
+void TRunControl::TargetClick()
 {
     // The file the run writes for the focused task, as the run names it.
-    if (const TCvTask* task = FForm.FocusedTask()) {
-        OpenFileDirOrTell(FProj.OutputFile(*task), Caption());
+    if (const TCvTask* task = FWindow.FocusedTask()) {
+        OpenFileDirOrTell(FProj.OutputFile(*task), FWindow.Caption());
         return;
     }
-    const QString output = FForm.Panel()->OutputText();
+    const QString output = FWindow.ShownOutputFolder();
     if (!output.isEmpty())
-        OpenDirOrTell(output, Caption());
+        OpenDirOrTell(output, FWindow.Caption());
 }
 
-void TRunControl::EngineMessage(const TEngineMessageEvent& message)
+void TRunControl::MarkJob(int index, TRowMark mark, const QString& progress)
 {
-    const auto wParam = static_cast<int>(message.WParam);
-    const auto lParam = static_cast<int>(message.LParam);
-    switch (message.Msg) {
-    case WM_CONVERT_PROGRESS:
-        ConvertProgress(wParam & 0xFFFF, (wParam >> 16) & 0xFFFF, lParam);
-        break;
-    case WM_CONVERT_SUCCESS:
-        ConvertSuccess(wParam, lParam);
-        break;
-    case WM_CONVERT_ERROR:
-        // The event's own copy: the worker's text may be gone by now.
-        ConvertError(message.Text, lParam);
-        break;
-    case WM_CONVERT_FINISH:
-        ConvertFinish(wParam, lParam);
-        break;
-    default:
-        break;
-    }
+    if (const TCvTask* task = FProj.CheckedTask(index))
+        FWindow.MarkRow(*task, mark, progress);
 }
 
-QTreeWidgetItem* TRunControl::ItemOfJob(int index) const
+void TRunControl::ShowCounter(int done, int count, int percentOfRun)
 {
-    const TCvTask* task = FProj.CheckedTask(index);
-    return task ? FForm.TaskList()->FindItemOfTask(task) : nullptr;
+    FWindow.ShowRunProgress(percentOfRun, QStringLiteral("%1 / %2").arg(done).arg(count));
 }
 
-void TRunControl::ShowJobProgress(int index, int count)
+// The bar shows the whole run: the jobs behind plus the share of the current one.
+void TRunControl::Progress(int index, int count, int percent)
 {
-    FForm.ListSide()->ShowRunProgress(count > 0 ? JobPercent(index, count) : -1,
-                                      QStringLiteral("%1 / %2").arg(index + 1).arg(count));
-}
-
-void TRunControl::ConvertProgress(int index, int count, int percent)
-{
-    ShowJobProgress(index, count);
-    QTreeWidgetItem* item = ItemOfJob(index);
-    if (!item)
+    if (count <= 0)
         return;
-    TTaskListView& list = *FForm.TaskList();
-    list.SetRowIcon(item, TTaskListView::riConverting);
-    list.SetProgressText(item, QString::number(percent) + QLatin1Char('%'));
-    list.scrollToItem(item);
+    FCurrent = index;
+    ShowCounter(index + 1, count, (index * 100 + percent) / count);
+    MarkJob(index, TRowMark::Converting, QString::number(percent) + QLatin1Char('%'));
 }
 
-void TRunControl::ConvertSuccess(int count, int index)
+void TRunControl::JobSucceeded(int index, int count)
 {
-    if (QTreeWidgetItem* item = ItemOfJob(index)) {
-        TTaskListView& list = *FForm.TaskList();
-        list.SetRowIcon(item, TTaskListView::riDone);
-        list.SetProgressText(item, QStringLiteral("100%"));
-        list.scrollToItem(item);
-    }
-    ShowJobProgress(index, count);
+    if (FFirstDone == -1)
+        FFirstDone = index;
+    FCurrent = -1;
+    MarkJob(index, TRowMark::Done, QStringLiteral("100%"));
+    if (count > 0)
+        ShowCounter(index + 1, count, (index + 1) * 100 / count);
 }
 
-void TRunControl::ConvertError(const QString& text, int index)
+void TRunControl::JobSkipped(int index, int count)
 {
-    if (QTreeWidgetItem* item = ItemOfJob(index))
-        FForm.TaskList()->SetRowIcon(item, TTaskListView::riFailed);
-    FForm.LeaveConvertingState();
-    if (text != USER_CANCEL)
-        Prompts().ShowMessage(ConversionFailedText(text), Caption(), TMsgIcon::Error);
+    MarkJob(index, TRowMark::Waiting, QStringLiteral("Skipped"));
+    if (count > 0)
+        ShowCounter(index + 1, count, (index + 1) * 100 / count);
 }
 
-void TRunControl::ConvertFinish(int completed, int first)
+void TRunControl::JobFailed(int index, const QString& text)
 {
-    FForm.LeaveConvertingState();
-    if (completed <= 0 || !Prompts().AskYesNo(AskOpenFolder, Caption()))
+    FCurrent = -1;
+    MarkJob(index, TRowMark::Failed, QString());
+    // Shown once the run has ended, so that no box stands over a running one.
+    FFailure = text;
+}
+
+void TRunControl::Finished(int completed, int skipped, int failed, bool cancelled)
+{
+    if (cancelled && FCurrent >= 0)
+        MarkJob(FCurrent, TRowMark::Waiting, QStringLiteral("Stopped"));
+    FCurrent = -1;
+    SetState(TRunState::Idle);
+    FPendingEnd = std::make_unique<TEnd>(TEnd{completed, skipped, failed, cancelled});
+    if (FCloseWhenEnded) {
+        FPendingEnd.reset();
+        FWindow.CloseWindow();
         return;
-    const TCvTask* task = FProj.CheckedTask(first);
+    }
+    // The cancel question has nothing left to ask; the end shows once it is
+    // closed.
+    if (FAskingCancel) {
+        Prompts().CloseQuestion();
+        return;
+    }
+    ShowEnd();
+}
+
+void TRunControl::ShowEnd()
+{
+    const TEnd end = *std::exchange(FPendingEnd, nullptr);
+    const QString caption = FWindow.Caption();
+    const QString summary = RunSummaryText(FJobCount, end.Completed, end.Skipped, end.Failed, end.Cancelled);
+    if (!FFailure.isEmpty())
+        Prompts().ShowMessage(ConversionFailedText(std::exchange(FFailure, QString())), caption, TMsgIcon::Error);
+    if (end.Completed <= 0) {
+        if (end.Failed == 0)
+            Prompts().ShowMessage(summary + QLatin1Char('.'), caption, TMsgIcon::Information);
+        return;
+    }
+    if (!Prompts().AskYesNo(OpenOutputFolderQuestion(summary), caption))
+        return;
+    const TCvTask* task = FProj.CheckedTask(FFirstDone);
     if (!task && FProj.FTasks.Count() > 0)
         task = FProj.FTasks.Items(0);
     if (task)
-        OpenDirOrTell(FProj.OutputFolder(*task), Caption());
+        OpenDirOrTell(FProj.OutputFolder(*task), caption);
 }

@@ -1,59 +1,82 @@
 #pragma once
 // Converting from the main window: starts a run of the checked tasks (or
 // extracts the frames of the focused one), shows its progress on the rows,
-// the bar and the "n / N" label, ends it on success, failure or a confirmed
-// cancel, and supplies the run's overwrite question and logo watermark.
+// the bar and the "n / N" label, and says at its end what happened. One run
+// at a time: a new one starts only once the worker of the last has ended. It
+// supplies the run's overwrite question and logo watermark, and talks to the
+// window only through IRunWindow.
 #include "ConvertTypes.h"
 #include "MainParts.h"
+#include "RunWindow.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QTreeWidgetItem;
 class TCvProj;
 class TLogoPainter;
-class TMainForm;
+class TRunReceiver;
+
+// What the end of a run says: "All 8 files converted", "7 of 8 converted,
+// 1 skipped", "Stopped: 3 of 8 converted".
+QString RunSummaryText(int count, int completed, int skipped, int failed, bool cancelled);
+// The question at the end of a run that wrote something.
+QString OpenOutputFolderQuestion(const QString& summary);
 
 class TRunControl : public QObject, public IRunPart
 {
     Q_OBJECT
 
 public:
-    // Wires itself to the window's Convert, Extract, Cancel and Find target.
-    explicit TRunControl(TMainForm& form);
+    TRunControl(IRunWindow& window, TCvProj& proj);
     ~TRunControl() override;
 
-    // Convert (sender btnConvert) or extract the frames (any other sender:
-    // the settings panel's "Extract image serial").
-    void btnConvertClick(QObject* sender);
-    // Asks "Cancel conversion now?"; true when the run was cancelled.
-    bool btnCancelClick();
-    // Opens the folder of the output file (selected when it exists).
-    void btnTargetClick();
+    void ConvertClick(bool imageMode) override;
+    void CancelClick() override;
+    void TargetClick() override;
+    bool MayClose() override;
 
-    void ConvertProgress(int index, int count, int percent);
-    void ConvertSuccess(int count, int index);
-    void ConvertError(const QString& text, int index);
-    void ConvertFinish(int completed, int first);
-
-    void EngineMessage(const TEngineMessageEvent& message) override;
-    void CancelClick() override { btnCancelClick(); }
-
+    // Where the run's messages arrive.
+    TRunReceiver& Receiver() const { return *FReceiver; }
+    IRunWindow::TRunState State() const { return FState; }
     // The logo of the latest run; nullptr before the first run with a logo.
     std::shared_ptr<TLogoPainter> LogoImage() const { return FLogoImage; }
 
 private:
-    // Takes the check boxes into the tasks and resets the rows; the count of
-    // checked rows.
-    int TakeCheckedRows();
-    void ShowJobProgress(int index, int count);
-    QTreeWidgetItem* ItemOfJob(int index) const;
+    // Which tasks the run converts; false (after telling the user) when none.
+    bool ChooseTasks(bool imageMode);
+    void Start(bool imageMode);
+    void SetState(IRunWindow::TRunState state);
     TCustomDrawGIFProc DrawLogoCallback();
-    QString Caption() const;
 
-    TMainForm& FForm;
+    void Progress(int index, int count, int percent);
+    void JobSucceeded(int index, int count);
+    void JobFailed(int index, const QString& text);
+    void JobSkipped(int index, int count);
+    void Finished(int completed, int skipped, int failed, bool cancelled);
+    void ShowEnd();
+    void ShowCounter(int done, int count, int percentOfRun);
+    void MarkJob(int index, IRunWindow::TRowMark mark, const QString& progress);
+
+    struct TEnd
+    {
+        int Completed = 0;
+        int Skipped = 0;
+        int Failed = 0;
+        bool Cancelled = false;
+    };
+
+    IRunWindow& FWindow;
     TCvProj& FProj;
+    std::unique_ptr<TRunReceiver> FReceiver;
     std::shared_ptr<TLogoPainter> FLogoImage;
+    IRunWindow::TRunState FState = IRunWindow::TRunState::Idle;
+    int FJobCount = 0;
+    int FFirstDone = -1;   // index of the first job written
+    int FCurrent = -1;     // the job under way, -1 between jobs
+    QString FFailure;      // the failed job's reason, shown at the end
+    bool FAskingCancel = false;
+    bool FCloseWhenEnded = false;
+    std::unique_ptr<TEnd> FPendingEnd;  // an end waiting for the cancel question to close
 };

@@ -195,6 +195,23 @@ void TTaskListView::SetProgressText(QTreeWidgetItem* item, const QString& text)
         item->setText(colProgress, text);
 }
 
+int TTaskListView::TakeCheckedRows()
+{
+    int checked = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        TCvTask* task = TaskOfRow(row);
+        if (!task)
+            continue;
+        QTreeWidgetItem* item = topLevelItem(row);
+        task->FChecked = IsRowChecked(row);
+        SetRowIcon(item, TaskImageIndex(*task));
+        SetProgressText(item, QString());
+        if (task->FChecked)
+            ++checked;
+    }
+    return checked;
+}
+
 void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int row)
 {
     const QFileInfo input(task.FInputFile);
@@ -279,12 +296,14 @@ bool TTaskListView::AddByDialog()
     return true;
 }
 
-void TTaskListView::AddFiles(const QStringList& files)
+void TTaskListView::AddFiles(const QStringList& files, const QStringList& refusedBefore)
 {
     QElapsedTimer shown;
     // One look-up per file: asking the project for each file would compare
     // it with every row, which makes a long list slow to fill.
     QSet<QString> listed = FProj.InputFiles();
+    QStringList refused = refusedBefore;
+    QTreeWidgetItem* firstAdded = nullptr;
     for (const QString& file : files) {
         if (!InsertNew(listed, file))
             continue;
@@ -292,11 +311,12 @@ void TTaskListView::AddFiles(const QStringList& files)
         try {
             task = FProj.AddTask(file);
         } catch (const std::exception& e) {
-            Prompts().ShowMessage(QString::fromUtf8(e.what()), FCaption, TMsgIcon::Error);
-            ReportCheckedRows();
-            return;
+            refused << QString::fromUtf8(e.what());
+            continue;
         }
-        AppendTaskRow(*task);
+        QTreeWidgetItem* item = AppendTaskRow(*task);
+        if (!firstAdded)
+            firstAdded = item;
         // New rows show as they come, a screen refresh at a time: a long list
         // does not look frozen, while clicks wait until the command is done.
         if (!shown.isValid() || shown.elapsed() >= ADD_REFRESH_MS) {
@@ -304,9 +324,23 @@ void TTaskListView::AddFiles(const QStringList& files)
             shown.start();
         }
     }
-    FocusFirstRowIfNone();
+    if (firstAdded)
+        FocusRow(firstAdded);
     ReportCheckedRows();
     emit TasksChanged();
+    if (refused.size() == 1)
+        Prompts().ShowMessage(refused.first(), FCaption, TMsgIcon::Error);
+    else if (refused.size() > 1)
+        Prompts().ShowMessage(tr("These files were not added:") + QStringLiteral("\n\n") +
+                                  refused.join(QStringLiteral("\n")),
+                              FCaption, TMsgIcon::Error);
+}
+
+void TTaskListView::FocusRow(QTreeWidgetItem* item)
+{
+    clearSelection();
+    setCurrentItem(item, colNumber, QItemSelectionModel::NoUpdate);
+    item->setSelected(true);
 }
 
 void TTaskListView::FocusFirstRowIfNone()

@@ -60,6 +60,9 @@ public:
     // Row icon by index (-1 none) and the "Progress" cell, for a run.
     void SetRowIcon(QTreeWidgetItem* item, int index);
     void SetProgressText(QTreeWidgetItem* item, const QString& text);
+    // Every task's FChecked from its row's check box; the rows lose what an
+    // earlier run left on them. The number of checked rows.
+    int TakeCheckedRows();
 
     // row: the item's place in the list, which is the task's in the task list.
     void FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int row);
@@ -73,9 +76,10 @@ public:
     // Commands. The add dialog, then AddFiles; false when cancelled.
     bool AddByDialog();
     // Adds the files in order, skipping those already in the list, showing
-    // each row as it comes. A file the project refuses ends the command with
-    // its error shown; the rows before it stay.
-    void AddFiles(const QStringList& files);
+    // each row as it comes; the first new row becomes the focused one. The
+    // files the project refuses are named together in one message at the end,
+    // after refusedBefore (reasons the caller found already).
+    void AddFiles(const QStringList& files, const QStringList& refusedBefore = {});
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();
@@ -112,6 +116,7 @@ private:
     // The task must be the one after the last row's.
     QTreeWidgetItem* AppendTaskRow(const TCvTask& task);
     void FocusFirstRowIfNone();
+    void FocusRow(QTreeWidgetItem* item);
     void TaskRowChanged();
     // Shows the focused row's task again even when it is the one shown.
     void ReshowFocusedTask();
