@@ -1,6 +1,7 @@
 // The overwrite question and the About box, driven as modal dialogs.
 #include "AboutFrm.h"
 #include "CvApp.h"
+#include "MessageFrm.h"
 #include "OverwriteFrm.h"
 #include "ShellFixture.h"
 #include "TqamButton.h"
@@ -94,13 +95,14 @@ TEST(OverwriteFormTest, TheNameIsShownLiterallyAndALongOneGrowsTheDialog)
     EXPECT_GE(fiveLines.btnCancel->y(), fiveLines.lblPrompt->geometry().bottom());
 }
 
-// The buttons say what they do, also with the shipped language file loaded,
-// whose texts for the base dialog's OK and Cancel must not reach them.
-class OverwriteCaptionsTest : public ShellTest
+// The buttons of a question say what they do, also with the shipped language
+// file loaded, whose texts for the base dialog's OK and Cancel must not reach
+// them.
+class AnswerCaptionsTest : public ShellTest
 {
 };
 
-TEST_F(OverwriteCaptionsTest, TheButtonsNameTheirAnswers)
+TEST_F(AnswerCaptionsTest, TheButtonsNameTheirAnswers)
 {
     for (const bool withLanguage : {false, true}) {
         SCOPED_TRACE(withLanguage);
@@ -112,6 +114,9 @@ TEST_F(OverwriteCaptionsTest, TheButtonsNameTheirAnswers)
         for (TqamButton* button : {form.btnOkMe, form.btnCancelMe, form.btnAll, form.btnCancel})
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
                 << button->text().toStdString();
+        const TMessageForm question(QStringLiteral("Cancel conversion now?"), QString(), TMsgIcon::Question, true,
+                                    nullptr);
+        EXPECT_EQ((QStringList{question.btnOkMe->text(), question.btnCancelMe->text()}), (QStringList{"Yes", "No"}));
     }
 }
 

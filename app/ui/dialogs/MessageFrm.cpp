@@ -1,5 +1,6 @@
 #include "MessageFrm.h"
 
+#include "Language.h"
 #include "QtPrompts.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
@@ -22,7 +23,7 @@ constexpr int LEAST_HEIGHT = 147;
 
 TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgIcon icon, bool question,
                            QWidget* parent)
-    : TBaseUIForm(parent)
+    : TBaseUIForm(parent), FQuestion(question)
 {
     setObjectName(QStringLiteral("MessageForm"));
     setWindowTitle(caption);
@@ -47,6 +48,22 @@ TMessageForm::TMessageForm(const QString& text, const QString& caption, TMsgIcon
     }
     FormCreate();
     btnOkMe->setFocus();
+}
+
+void TMessageForm::ApplyLanguage()
+{
+    if (!FQuestion) {
+        TBaseUIForm::ApplyLanguage();
+        return;
+    }
+    if (!IsLanguageLoaded())
+        return;
+    const QString yes = Translate(QStringLiteral("CUI_TMessageForm_btnYes"));
+    const QString no = Translate(QStringLiteral("CUI_TMessageForm_btnNo"));
+    if (!yes.isEmpty())
+        btnOkMe->setText(yes);
+    if (!no.isEmpty())
+        btnCancelMe->setText(no);
 }
 
 void TMessageForm::PlaceText(const QString& text)

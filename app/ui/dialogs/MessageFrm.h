@@ -20,8 +20,14 @@ public:
     // The question, modal over parent; true for Yes.
     static bool Ask(const QString& text, const QString& caption, QWidget* parent);
 
+protected:
+    // A question's buttons answer Yes and No, not the base's OK and Cancel.
+    void ApplyLanguage() override;
+
 private:
     void PlaceText(const QString& text);
+
+    bool FQuestion = false;
 
     TqamImage* imgIcon = nullptr;
     QLabel* lblText = nullptr;
