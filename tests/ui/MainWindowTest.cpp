@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, EveryValidFileIsAddedAndTheRefusedAreNamedTogether)
             EXPECT_TRUE(FPrompts->Shown[0].contains(file)) << FPrompts->Shown[0].toStdString();
         // The first new row is the focused one, shown in the panel.
         EXPECT_EQ(FocusedRow(), before.size());
-        EXPECT_EQ(FPanel->edtTitle->text(), QFileInfo(c.Added.first()).completeBaseName());
+        EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), QFileInfo(c.Added.first()).completeBaseName());
     }
 }
 
