@@ -1,10 +1,10 @@
 #include "ScreenshotWindows.h"
 
 #include "AboutFrm.h"
-#include "BaseUIFrm.h"
-#include "MainWindowScenes.h"
 #include "App.h"
+#include "BaseUIFrm.h"
 #include "EngineError.h"
+#include "MainWindowScenes.h"
 #include "MessageFrm.h"
 #include "OverwriteFrm.h"
 #include "PartFile.h"
