@@ -11,6 +11,7 @@
 #include "FrameInputAdapter.h"
 #include "Log.h"
 #include "PartFile.h"
+#include "PictureLimits.h"
 #include "VideoFormatFacts.h"
 
 #include <QDir>
@@ -88,6 +89,11 @@ int TBaseImage2Video::FittingFrameCount(std::int64_t frames) const
 {
     if (frames > MAX_VIDEO_FRAMES)
         RaiseTooManyFrames();
+    const QString lengthFault = TPictureLimits::LengthFault(frames, FConvertFlag.FVideoConfig.FrameRate);
+    if (!lengthFault.isEmpty())
+        RaiseError(QStringLiteral("The video of \"%1\" is too long: %2; choose fewer replays, a shorter "
+                                  "duration or a higher speed")
+                       .arg(FConvertFlag.FInputFile, lengthFault));
     return static_cast<int>(frames);
 }
 
@@ -383,7 +389,10 @@ void TBaseImage2Video::MergeAV()
         TAVMergeOption copy;
         CopyAVMOption(copy, option);
         merge.SetOption(copy);
-        merge.StartMerge();
+        // The merge's result decides: decoders report damaged music frames at
+        // the error level and the merge skips them, as players do.
+        if (merge.StartMerge())
+            SetErrorText(QString());
     }
     LogOut("End MergeAV");
 }

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "GifFrameWriter.h"
+#include "PartFile.h"
 #include "RasterUtils.h"
 #include "WorkerPool.h"
 
@@ -248,6 +249,11 @@ void TGif2Video::ConvertToImageSerial()
     RequireFrames();
     const int count = FGif->Count();
     const int digits = DecimalDigits(count);
+    // Every frame goes to a part file, and all are put in place only when the
+    // last is written: a cancelled or failed run leaves no new frames among
+    // those of an earlier run, which stay as they were. Declared first, so
+    // that the parts are removed after the writes in flight have ended.
+    std::vector<std::unique_ptr<TPartFile>> parts;
     // Declared before the writers, so that it outlives the writes in flight.
     const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw, count);
     const QString ext = writer.Extension();
@@ -278,20 +284,24 @@ void TGif2Video::ConvertToImageSerial()
         const QString fileName =
             FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
         RefuseOverwritingInput(FConvertFlag, fileName);
-        writing.emplace_back(i, SaveSubImageFile(i, fileName, writer, writers ? &*writers : nullptr));
+        parts.push_back(std::make_unique<TPartFile>(fileName));
+        writing.emplace_back(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
         while (writing.size() > inFlight)
             reportOldest();
     }
     while (!writing.empty())
         reportOldest();
+    for (const auto& part : parts)
+        part->Commit();
     PostSuccessMessage();
 }
 
-std::future<void> TGif2Video::SaveSubImageFile(int index, const QString& fileName, const TGifFrameWriter& writer,
+std::future<void> TGif2Video::SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,
                                                TWorkerPool* writers)
 {
     ComposeFrame(index);
-    std::function<void()> write = writer.Writer(FCompositor->Picture(), FCompositor->Coverage(), fileName, index);
+    std::function<void()> write =
+        writer.Writer(FCompositor->Picture(), FCompositor->Coverage(), file.Path(), file.FinalFile(), index);
     if (writers)
         return writers->Submit(std::move(write));
     std::promise<void> done;

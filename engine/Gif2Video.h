@@ -18,6 +18,7 @@
 class TGIFImage;
 class TGIFSubImage;
 class TGifFrameWriter;
+class TPartFile;
 class TWorkerPool;
 
 class TGif2Video : public TBaseImage2Video
@@ -64,9 +65,9 @@ private:
     std::unique_ptr<TByteMask> TakeDecodedSubImage(int index);
     void DecodeAhead(int first);
     void DecodeFirstFrames();
-    // Composes frame index and writes fileName (now, or on one of the
-    // writers when given).
-    std::future<void> SaveSubImageFile(int index, const QString& fileName, const TGifFrameWriter& writer,
+    // Composes frame index and writes the part file that becomes its
+    // picture (now, or on one of the writers when given).
+    std::future<void> SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,
                                        TWorkerPool* writers);
     void RequireFrames() const;
 

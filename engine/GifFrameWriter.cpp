@@ -3,7 +3,6 @@
 #include "BmpEncoder.h"
 #include "EngineError.h"
 #include "GPImage.h"
-#include "PartFile.h"
 #include "PngEncoder.h"
 
 #include <QFile>
@@ -42,11 +41,10 @@ QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
     return EncodeRgbaPng(MaskedRgba(bmp, mask));
 }
 
-// Saves a picture file; it appears under its name only once complete.
-void SavePicture(const QImage& picture, const QString& fileName, TGPImageType type, int quality)
+// Saves a picture file at path, a file that will be named fileName.
+void SavePicture(const QImage& picture, const QString& path, const QString& fileName, TGPImageType type, int quality)
 {
-    TPartFile::WriteInPlace(fileName,
-                            [&](const QString& path) { SaveGPImage(picture, path, type, quality, fileName); });
+    SaveGPImage(picture, path, type, quality, fileName);
 }
 
 // Writes path, a file that will be named fileName.
@@ -62,11 +60,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes, const QString& fil
     }
 }
 
-void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
-{
-    TPartFile::WriteInPlace(fileName, [&bytes, &fileName](const QString& path) { WriteBytes(path, bytes, fileName); });
-}
-
 } // namespace
 
 TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount)
@@ -79,20 +72,23 @@ QString TGifFrameWriter::Extension() const
     return FType == gpitBmp ? ".bmp" : FType == gpitPng ? ".png" : ".jpg";
 }
 
-std::function<void()> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask, const QString& fileName,
-                                              int index) const
+std::function<void()> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask, const QString& path,
+                                              const QString& fileName, int index) const
 {
     // The copy is made here in the one pass that the file needs anyway where possible.
     if (FHook)
-        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), fileName, index] {
-            GPDrawImageToFile(EncodeSubImage(picture, coverage), fileName, picture.width(), picture.height(), index);
+        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), path, fileName, index] {
+            GPDrawImageToFile(EncodeSubImage(picture, coverage), path, fileName, picture.width(), picture.height(),
+                              index);
         };
     if (FType == gpitBmp)
-        return [fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(fileName, bytes); };
+        return [path, fileName, bytes = EncodeBmp24(bmp)] { WriteBytes(path, bytes, fileName); };
     if (FType == gpitPng)
-        return [fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(fileName, EncodeRgbaPng(rgba)); };
+        return [path, fileName, rgba = MaskedRgba(bmp, mask)] { WriteBytes(path, EncodeRgbaPng(rgba), fileName); };
     // Without a hook, the opaque composition re-drawn on a black canvas is itself.
-    return [picture = bmp, fileName, type = FType, quality = FQuality] { SavePicture(picture, fileName, type, quality); };
+    return [picture = bmp, path, fileName, type = FType, quality = FQuality] {
+        SavePicture(picture, path, fileName, type, quality);
+    };
 }
 
 QByteArray TGifFrameWriter::EncodeSubImage(const QImage& bmp, const TByteMask& mask) const
@@ -102,8 +98,8 @@ QByteArray TGifFrameWriter::EncodeSubImage(const QImage& bmp, const TByteMask& m
     return EncodeBmp24(bmp);
 }
 
-void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h,
-                                        int index) const
+void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString& path, const QString& fileName,
+                                        int w, int h, int index) const
 {
     QImage image;
     if (!image.loadFromData(stream))
@@ -115,5 +111,5 @@ void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString&
         painter.drawImage(QRect(0, 0, w, h), image);
         FHook(&painter, w, h, index, FFrameCount); // only files with a hook come here
     }
-    SavePicture(canvas, fileName, FType, FQuality);
+    SavePicture(canvas, path, fileName, FType, FQuality);
 }

@@ -44,10 +44,17 @@ int TImage2Video::FFDrawFrame(QImage& dc, int n)
     return 0;
 }
 
+void TImage2Video::WarnWhenCutShort() const
+{
+    if (GPImageCutShort(FConvertFlag.FInputFile))
+        LogOut("The picture file was cut short; its missing part stays blank: " + FConvertFlag.FInputFile);
+}
+
 void TImage2Video::ConvertToVideo()
 {
     LogOut("");
     LogOut("Start convert file to video: " + FConvertFlag.FInputFile);
+    WarnWhenCutShort();
     CreateOutputFolder(ExtractFilePath(FConvertFlag.FOutputFile));
     if (FConvertFlag.FKeepOrigSize) {
         const QSize size = GPImageSize(FConvertFlag.FInputFile);
@@ -64,6 +71,7 @@ void TImage2Video::ConvertToImageSerial()
 {
     LogOut("");
     LogOut("Start extract image serial: " + FConvertFlag.FInputFile);
+    WarnWhenCutShort();
     CreateOutputFolder(FConvertFlag.FOutputFile);
     const TGPImageType type = FConvertFlag.FImageFormat;
     const QString ext = type == gpitBmp ? ".bmp" : type == gpitPng ? ".png" : ".jpg";

@@ -17,6 +17,9 @@ public:
     void GPDrawImageToFile(const QString& inFile, const QString& outFile, int w, int h);
 
 private:
+    // Logs that the input ends before its picture does; it converts all the same.
+    void WarnWhenCutShort() const;
+
     int FImageWidth = 0;
     int FImageHeight = 0;
     // The picture stretched to the output size, drawn once.

@@ -11,6 +11,7 @@
 #include "InstallInfo.h"
 #include "LaunchChecks.h"
 #include "MainFrm.h"
+#include "NameAliases.h"
 #include "ProductSettings.h"
 #include "SingleInstance.h"
 #include "SkinnedPrompts.h"
@@ -55,7 +56,7 @@ bool AnswerInfoOption(const QStringList& args, const char* programPath)
 
 void PrintLine(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fprintf(stderr, "%s\n", TNameAliases::Instance().RealBytes(text).constData());
 }
 
 // An interactive start while another instance runs: that instance hears of
@@ -68,6 +69,17 @@ bool HandOverToRunningInstance(TSingleInstance& instance, const TCmdLineRequest&
         return true;
     }
     return instance.PostFilesToRunningInstance(request.FAddFiles);
+}
+
+// A damaged settings file, or one that cannot be written, is no reason to
+// stop: the user hears of it once and the defaults are used.
+void TellAboutTheSettings(const TApp& services)
+{
+    const QString notice = CvConfig()->TakeNotice();
+    if (notice.isEmpty())
+        return;
+    WriteLog(notice);
+    ShowMessageAndReport(notice, services.Title(), TMsgIcon::Warning);
 }
 
 // Ends the application once its message loop runs; before that (a command
@@ -141,6 +153,10 @@ int RunMainSequence(TApp& services, const QString& notAnInput)
         }
         if (!notAnInput.isEmpty())
             PrintLine(notAnInput + QStringLiteral("; opening the window"));
+        if (!instance->LockProblem().isEmpty()) {
+            WriteLog(instance->LockProblem());
+            PrintLine(instance->LockProblem());
+        }
     }
     if (!IsInstalled()) {
         ShowMessageAndReport(InstallationMessage(services.Title()), services.Title(), TMsgIcon::Warning);
@@ -150,6 +166,7 @@ int RunMainSequence(TApp& services, const QString& notAnInput)
         CvConfig()->Load();
         SyncInstallGUID();
         SetPrompts(std::make_unique<TSkinnedPrompts>());
+        TellAboutTheSettings(services);
         return services.CmdLine().FCmdLineMode ? RunCommandLine(services) : RunMainWindow(services.CmdLine(), instance.get());
     } catch (const std::exception& e) {
         // What nothing else caught ends the program, shown to the user.
@@ -186,6 +203,8 @@ void PrefetchAvLibraries(const TCmdLineRequest& request, const QString& exeDir)
 
 int RunProgram(int argc, char** argv)
 {
+    // Before Qt reads them: names that are not UTF-8 become aliases.
+    argv = TNameAliases::Instance().Arguments(argc, argv);
     const QStringList args = ArgumentsOf(argc, argv);
     if (AnswerInfoOption(args, argv[0]))
         return EXIT_OK;

@@ -75,12 +75,13 @@ void SyncInstallGUID()
     const QString installed = ReadInstallGUID();
     if (config->InstallGUID().isEmpty()) {
         config->SetInstallGUID(installed);
-        config->Save(true);
+        config->SaveNoting();
     } else if (config->InstallGUID() != installed) {
         auto fresh = std::make_unique<TCvConfig>();
         fresh->SetFileName(config->FileName());
         fresh->SetInstallGUID(installed);
+        fresh->AddNotice(config->TakeNotice());
         SetCvConfig(std::move(fresh));
-        CvConfig()->Save(true);
+        CvConfig()->SaveNoting();
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 const QString FFMPEG_LIB_SUBDIR = QStringLiteral("resource/FFDLL/");
@@ -262,12 +263,45 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
 std::vector<TConvertFlagV> TCvProj::BuildJobs(bool imageMode) const
 {
     std::vector<TConvertFlagV> jobs;
+    std::vector<int> rows;
     for (int i = 0; i < FTasks.Count(); ++i) {
         const TCvTask& task = *FTasks.Items(i);
-        if (task.FChecked)
-            jobs.push_back(BuildJob(task, imageMode));
+        if (!task.FChecked)
+            continue;
+        jobs.push_back(BuildJob(task, imageMode));
+        rows.push_back(i);
     }
+    RefuseSharedOutputs(jobs, rows, imageMode);
     return jobs;
+}
+
+// Two jobs writing one file would each overwrite the other, and both report
+// success over a single file: the run does not start. The names are compared
+// as the user's folder holds them, so that a link or "a/../b" leads there too.
+void TCvProj::RefuseSharedOutputs(const std::vector<TConvertFlagV>& jobs, const std::vector<int>& rows,
+                                  bool imageMode)
+{
+    const auto target = [imageMode](const TConvertFlagV& job) {
+        const QFileInfo output(job.FOutputFile);
+        const QFileInfo folder(imageMode ? job.FOutputFile : output.absolutePath());
+        const QString canonical = folder.canonicalFilePath();
+        return QDir::cleanPath(canonical.isEmpty() ? folder.absoluteFilePath() : canonical) + QLatin1Char('/') +
+               (imageMode ? job.FFilePrefix : output.fileName());
+    };
+    std::map<QString, size_t> seen;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const auto [first, added] = seen.emplace(target(jobs[i]), i);
+        if (added)
+            continue;
+        const QString what = imageMode
+            ? QStringLiteral("frames \"%1*\"").arg(jobs[i].FOutputFile + jobs[i].FFilePrefix)
+            : QStringLiteral("\"%1\"").arg(jobs[i].FOutputFile);
+        RaiseError(QStringLiteral("Rows %1 and %2 would both write %3; give one of them another output name or "
+                                  "folder:\n%4\n%5")
+                       .arg(rows[first->second] + 1)
+                       .arg(rows[i] + 1)
+                       .arg(what, jobs[first->second].FInputFile, jobs[i].FInputFile));
+    }
 }
 
 TConfigFlagV TCvProj::BuildConfigFlag(QObject* target, bool imageMode, TOverwritePromptProc overwritePrompt,

@@ -103,6 +103,8 @@ public:
 
 private:
     TConvertFlagV BuildJob(const TCvTask& task, bool imageMode) const;
+    static void RefuseSharedOutputs(const std::vector<TConvertFlagV>& jobs, const std::vector<int>& rows,
+                                    bool imageMode);
 
     TProjEnvironment FEnvironment;
     QPointer<QObject> FMessageTarget;

@@ -45,6 +45,20 @@ void AppendCharacters(QDomDocument& doc, QDomElement& current, const QXmlStreamR
         current.appendChild(doc.createTextNode(text));
 }
 
+// After an error the elements still open are unfinished, their text maybe
+// cut short. All but the root are dropped, so that what is left of the
+// document holds only complete elements.
+void DropUnfinished(QDomElement current)
+{
+    for (;;) {
+        QDomNode parent = current.parentNode();
+        if (current.isNull() || !parent.isElement())
+            return;  // the root stays
+        parent.removeChild(current);
+        current = parent.toElement();
+    }
+}
+
 void WriteElement(QXmlStreamWriter& writer, const QDomElement& element)
 {
     writer.writeStartElement(element.tagName());
@@ -130,6 +144,7 @@ bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* error
         }
     }
     if (reader.hasError()) {
+        DropUnfinished(current);
         if (errorText)
             *errorText = QStringLiteral("%1 (line %2, column %3)")
                              .arg(reader.errorString())

@@ -7,9 +7,10 @@
 
 // Parses bytes in whatever encoding their byte-order mark or declaration
 // names. Unlike QDomDocument::setContent, text made only of blanks is kept,
-// so a string property holding " " loads back as " ". False (and doc left
-// partly filled) on any error, when there is no root element, or when
-// elements nest deeper than 64 levels (no real document does).
+// so a string property holding " " loads back as " ". False on any error,
+// when there is no root element, or when elements nest deeper than 64 levels
+// (no real document does); doc then holds the root and the elements that
+// were complete before the error.
 bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* errorText = nullptr);
 
 // The document as text: processing instructions on their own lines, then the

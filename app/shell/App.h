@@ -19,5 +19,5 @@ QString AppTitle();
 // The text of the box that reports a failed conversion.
 QString ConversionFailedText(const QString& error);
 // Saves the program's configuration; a failure is shown (or reported on a
-// command line) and otherwise ignored.
+// command line) the first time only and otherwise ignored.
 void SaveConfiguration();

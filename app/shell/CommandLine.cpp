@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "CvApp.h"
+#include "NameAliases.h"
 #include "TaskValues.h"
 
 #include <QFileInfo>
@@ -141,12 +142,14 @@ QString ElapsedText(qint64 seconds)
 void ShowMessageAndReport(const QString& text, const QString& caption, TMsgIcon icon)
 {
     if (!MessageBoxWanted()) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption),
+                     TNameAliases::Instance().RealBytes(text).constData());
         return;
     }
     // Without a screen the box writes the text to standard error itself.
     if (CanShowWindows())
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption),
+                     TNameAliases::Instance().RealBytes(text).constData());
     Prompts().ShowMessage(text, caption, icon);
 }
 
@@ -157,12 +160,12 @@ bool ProgressInPlace()
 
 void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TProgressShown& shown)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QByteArray name = TNameAliases::Instance().RealBytes(QFileInfo(fileName).fileName());
     if (!ProgressInPlace()) {
         if (shown.Percent >= 0 && percent / 10 <= shown.Percent / 10)
             return;
         shown.Percent = percent;
-        std::fprintf(stderr, "Converting %s: %d%%\n", qUtf8Printable(name), percent);
+        std::fprintf(stderr, "Converting %s: %d%%\n", name.constData(), percent);
         std::fflush(stderr);
         return;
     }
@@ -170,7 +173,7 @@ void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TPro
     if (percent == shown.Percent && seconds == shown.Seconds)
         return;
     shown = {percent, seconds};
-    std::fprintf(stderr, "\rConverting %s: %d%%  %s", qUtf8Printable(name), percent,
+    std::fprintf(stderr, "\rConverting %s: %d%%  %s", name.constData(), percent,
                  qUtf8Printable(ElapsedText(seconds)));
     std::fflush(stderr);
 }
@@ -184,6 +187,6 @@ void EndProgress(TProgressShown& shown)
 
 void ReportOutput(const QString& path)
 {
-    std::fprintf(stdout, "%s\n", qUtf8Printable(path));
+    std::fprintf(stdout, "%s\n", TNameAliases::Instance().PutInPlace(path).constData());
     std::fflush(stdout);
 }

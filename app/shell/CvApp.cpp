@@ -67,11 +67,11 @@ void SaveConfiguration()
     TCvConfig* config = CvConfig();
     if (!config)
         return;
-    try {
-        config->Save(true);
-    } catch (const std::exception& e) {
-        ShowMessageAndReport(QString::fromUtf8(e.what()), AppTitle(), TMsgIcon::Error);
-    }
+    // Said once: a start that could not save has told the user already.
+    config->SaveNoting();
+    const QString notice = config->TakeNotice();
+    if (!notice.isEmpty())
+        ShowMessageAndReport(notice, AppTitle(), TMsgIcon::Error);
 }
 
 QString ConversionFailedText(const QString& error)
@@ -158,7 +158,10 @@ QString TApp::ChooseLogFile(const QString& dir)
             latestNumber = number;
         }
     }
-    if (QFileInfo(dir + latest).size() <= MAX_LOG_SIZE)
+    // A FIFO or device under the log's name is never written (it could block
+    // every writer); the log goes on in the next file.
+    const QFileInfo info(dir + latest);
+    if (info.isFile() && info.size() <= MAX_LOG_SIZE)
         return dir + latest;
     return dir + QStringLiteral("Log%1.txt").arg(static_cast<qint64>(latestNumber) + 1);
 }

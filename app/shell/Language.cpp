@@ -1,9 +1,10 @@
 #include "Language.h"
 
 #include "CommandLine.h"
+#include "RegularFile.h"
 #include "XmlDoc.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 std::unique_ptr<TLanguage>& LanguageInstance()
@@ -21,15 +22,17 @@ bool TLanguage::Load(const QString& name)
 {
     FTried = true;
     const QString path = FExeDir + QStringLiteral("Languages/") + name + QStringLiteral(".xml");
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return false;
     FDoc = std::make_unique<QDomDocument>();
-    if (!file.open(QIODevice::ReadOnly) || !ParseXmlDocument(file.readAll(), *FDoc)) {
+    QByteArray bytes;
+    QString reason;
+    if (!TRegularFile::ReadAll(path, TReadKind::Language, bytes, &reason) ||
+        !ParseXmlDocument(bytes, *FDoc, &reason)) {
         // Through the command line's rule: a run started from a terminal
         // must not wait on a box.
-        ShowMessageAndReport(QStringLiteral("Load language failed, please check!"), QStringLiteral("Error"),
-                             TMsgIcon::Error);
+        ShowMessageAndReport(QStringLiteral("Load language failed, please check!\n\n\"%1\": %2").arg(path, reason),
+                             QStringLiteral("Error"), TMsgIcon::Error);
         FFailed = true;
         return false;
     }

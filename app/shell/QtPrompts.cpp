@@ -1,5 +1,7 @@
 #include "QtPrompts.h"
 
+#include "GPImage.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,7 +12,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
@@ -44,11 +45,7 @@ QMessageBox::Icon BoxIcon(TMsgIcon icon)
 // is no readable picture. Reading at the scaled size keeps large files quick.
 QPixmap PreviewPicture(const QString& fileName)
 {
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > PreviewSize || size.height() > PreviewSize))
-        reader.setScaledSize(size.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(ReadGPImage(fileName, TReadKind::Picture, nullptr, PreviewSize));
 }
 
 // A label beside the file list of Qt's own (non-native) file dialog that shows

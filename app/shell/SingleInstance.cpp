@@ -1,15 +1,21 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
 const QString INSTANCE_NAME = QStringLiteral("MX_Vexo_EXE");
 constexpr int CONNECT_TIMEOUT_MS = 2000;
+constexpr int STARTING_WINDOW_MS = 100;
 
 QString RuntimeFolder()
 {
@@ -78,13 +84,22 @@ bool TSingleInstance::IsFirstInstance()
     if (FLock)
         return true;
     auto lock = std::make_unique<QLockFile>(LockFileName());
-    // Only a dead owner makes the lock stale, never its age: the first
-    // instance may run for days.
+    // Never its age makes the lock stale: the first instance may run for days.
     lock->setStaleLockTime(0);
-    // A lock that cannot be made at all (an unwritable folder) must not keep
-    // the user from working: only a lock held by another instance counts.
-    if (!lock->tryLock(0))
-        return lock->error() != QLockFile::LockFailedError;
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        if (HeldByRunningWindow(*lock))
+            return false;
+        ClearStaleLock(*lock);
+        // Another window may have started in between.
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError && HeldByRunningWindow(*lock))
+            return false;
+    }
+    if (!lock->isLocked()) {
+        // A lock that cannot be made at all (an unwritable folder, a folder in
+        // its place) must not keep the user from working; the user hears why.
+        FLockProblem = LockProblemText(lock->error());
+        return true;
+    }
     FLock = std::move(lock);
 
     // The lock is ours, so a socket left by a crashed instance is stale.
@@ -101,6 +116,48 @@ bool TSingleInstance::IsFirstInstance()
     // without being able to tell it.
     FServer->listen(ServerName());
     return true;
+}
+
+// Only a window that answers on the socket holds the lock. A lock that
+// cannot be read (empty, garbage, a folder) or names a process that has
+// ended is stale; so is one naming a live process without a window, such as
+// a process that took over the number of one that crashed. The socket is
+// asked twice, because a window that has just taken the lock opens its
+// socket a moment later.
+bool TSingleInstance::HeldByRunningWindow(const QLockFile& lock) const
+{
+    qint64 pid = 0;
+    QString host, application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QLocalSocket socket;
+        socket.connectToServer(ServerName());
+        if (socket.waitForConnected(CONNECT_TIMEOUT_MS / 2))
+            return true;
+        QThread::msleep(STARTING_WINDOW_MS);
+    }
+    return false;
+}
+
+void TSingleInstance::ClearStaleLock(QLockFile& lock) const
+{
+    if (QFileInfo(LockFileName()).isDir())
+        QDir().rmdir(LockFileName());  // only when empty: nothing of the user's goes
+    else
+        lock.removeStaleLockFile();
+}
+
+QString TSingleInstance::LockProblemText(int error) const
+{
+    const QString why = QFileInfo(LockFileName()).isDir() ? QStringLiteral("a folder has its name")
+                        : error == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                               : QStringLiteral("it cannot be written");
+    return QStringLiteral("Vexo cannot take its instance lock \"%1\" (%2), so it does not check for another "
+                          "Vexo window. To fix this, remove \"%1\" or make its folder writable.")
+        .arg(LockFileName(), why);
 }
 
 void TSingleInstance::ReadMessages()

@@ -36,6 +36,9 @@ public:
 
     QString LockFileName() const;
     QString ServerName() const;
+    // Why the lock could not be taken, and how to fix it, when this instance
+    // runs without it; empty otherwise.
+    const QString& LockProblem() const { return FLockProblem; }
 
 signals:
     // A message from a later instance.
@@ -46,8 +49,12 @@ signals:
 private:
     void ReadMessages();
     bool Send(const QByteArray& line) const;
+    bool HeldByRunningWindow(const QLockFile& lock) const;
+    void ClearStaleLock(QLockFile& lock) const;
+    QString LockProblemText(int error) const;
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
     std::unique_ptr<QLocalServer> FServer;
+    QString FLockProblem;
 };

@@ -1,5 +1,7 @@
 #include "UIApp.h"
 
+#include "GPImage.h"
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -18,5 +20,5 @@ void TUIApp::LoadAboutPicture(QLabel* picture) const
 QPixmap TUIApp::AboutPicture(const QString& skinDir)
 {
     const QString fileName = skinDir + QStringLiteral("video.jpg");
-    return QFileInfo::exists(fileName) ? QPixmap(fileName) : QPixmap();
+    return QFileInfo::exists(fileName) ? QPixmap::fromImage(ReadGPImage(fileName, TReadKind::Skin)) : QPixmap();
 }

@@ -99,6 +99,7 @@ AV_ENTRY(Codec, int, avcodec_receive_packet, (AVCodecContext *avctx, AVPacket *a
 AV_ENTRY(Codec, int, avcodec_send_frame, (AVCodecContext *avctx, const AVFrame *frame), (avctx, frame))
 AV_ENTRY(Codec, int, avcodec_send_packet, (AVCodecContext *avctx, const AVPacket *avpkt), (avctx, avpkt))
 AV_ENTRY(Codec, unsigned, avcodec_version, (), ())
+AV_ENTRY(Format, AVFormatContext *, avformat_alloc_context, (), ())
 AV_ENTRY(Format, int, avformat_alloc_output_context2, (AVFormatContext **ctx, const AVOutputFormat *oformat, const char *format_name, const char *filename), (ctx, oformat, format_name, filename))
 AV_ENTRY(Format, void, avformat_close_input, (AVFormatContext **s), (s))
 AV_ENTRY(Format, int, avformat_find_stream_info, (AVFormatContext *ic, AVDictionary **options), (ic, options))

@@ -1,26 +1,123 @@
 #include "GPImage.h"
 
 #include "EngineError.h"
+#include "PictureLimits.h"
+#include "RegularFile.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void RaiseUnreadable(const QString& fileName, const QString& reason)
+{
+    RaiseError(QStringLiteral("Cannot read picture \"%1\": %2").arg(fileName, reason));
+}
+
+void OpenPicture(QFile& file, const QString& fileName)
+{
+    QString reason;
+    if (!TRegularFile::Open(file, fileName, TReadKind::Picture, &reason))
+        RaiseUnreadable(fileName, reason);
+}
+
+// The size the picture says it has, refused before anything is decoded when
+// it is no picture or too large.
+QSize CheckedSize(QImageReader& reader, const QString& fileName)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        RaiseUnreadable(fileName, QStringLiteral("not a picture"));
+    const QString fault = TPictureLimits::SizeFault(size.width(), size.height());
+    if (!fault.isEmpty())
+        RaiseUnreadable(fileName, fault);
+    return size;
+}
+
+// Pixel rows a bitmap without compression needs after its headers; 0 for
+// other bitmaps, whose length the headers do not tell.
+qint64 BitmapLength(const QByteArray& head)
+{
+    if (head.size() < 34)
+        return 0;
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    const qint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const qint64 width = qFromLittleEndian<qint32>(bytes + 18);
+    const qint64 height = qAbs(static_cast<qint64>(qFromLittleEndian<qint32>(bytes + 22)));
+    const qint64 bits = qFromLittleEndian<quint16>(bytes + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
+    if ((compression != 0 && compression != 3) || width <= 0)
+        return 0;
+    return offset + (width * bits + 31) / 32 * 4 * height;
+}
+
+} // namespace
 
 QSize GPImageSize(const QString& fileName)
 {
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        RaiseError(QStringLiteral("Cannot read picture \"%1\": %2").arg(fileName, reader.errorString()));
-    return size;
+    QFile file;
+    OpenPicture(file, fileName);
+    QImageReader reader(&file);
+    return CheckedSize(reader, fileName);
 }
 
 QImage LoadGPImage(const QString& fileName)
 {
-    QImageReader reader(fileName);
+    QFile file;
+    OpenPicture(file, fileName);
+    QImageReader reader(&file);
+    CheckedSize(reader, fileName);
     QImage image = reader.read();
     if (image.isNull())
-        RaiseError(QStringLiteral("Cannot read picture \"%1\": %2").arg(fileName, reader.errorString()));
+        RaiseUnreadable(fileName, QStringLiteral("damaged picture (%1)").arg(reader.errorString()));
     return image;
+}
+
+QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason, int fitSide)
+{
+    QFile file;
+    if (!TRegularFile::Open(file, fileName, kind, reason))
+        return {};
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const QString fault = TPictureLimits::SizeFault(size.width(), size.height());
+        if (!fault.isEmpty()) {
+            if (reason)
+                *reason = fault;
+            return {};
+        }
+        if (fitSide > 0 && (size.width() > fitSide || size.height() > fitSide))
+            reader.setScaledSize(size.scaled(fitSide, fitSide, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull() && reason)
+        *reason = size.isValid() ? QStringLiteral("damaged picture (%1)").arg(reader.errorString())
+                                 : QStringLiteral("not a picture");
+    return image;
+}
+
+bool GPImageCutShort(const QString& fileName)
+{
+    QFile file;
+    if (!TRegularFile::Open(file, fileName, TReadKind::Picture))
+        return false;
+    const QByteArray head = file.read(64);
+    constexpr qint64 TAIL = 1024;
+    file.seek(std::max<qint64>(0, file.size() - TAIL));
+    const QByteArray tail = file.read(TAIL);
+    if (head.startsWith("\x89PNG"))
+        return !tail.contains("IEND");
+    if (head.startsWith("\xFF\xD8"))
+        return !tail.contains("\xFF\xD9");
+    if (head.startsWith("BM"))
+        return file.size() < BitmapLength(head);
+    return false;
 }
 
 void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,

@@ -1,5 +1,7 @@
 #pragma once
 // Picture files through Qt's image readers and writers.
+#include "RegularFile.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -15,8 +17,18 @@ enum : TGPImageType { gpitBmp = 0, gpitJpeg = 1, gpitPng = 2 };
 // cannot be read.
 QSize GPImageSize(const QString& fileName);
 
-// Loads a picture; raises an error naming the file when it cannot be read.
+// Loads a picture; raises an error naming the file when it cannot be read,
+// is no picture or is too large for the program.
 QImage LoadGPImage(const QString& fileName);
+
+// The picture in fileName, turned as its orientation says, or a null image
+// with the reason in the user's words. fitSide > 0 reads it scaled down to
+// fit a square of that side.
+QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason = nullptr, int fitSide = 0);
+
+// The PNG, JPEG or bitmap file ends before its picture does. Such a file
+// still loads, with the missing part blank.
+bool GPImageCutShort(const QString& fileName);
 
 // Saves image as BMP, JPEG (quality 0..100) or PNG; raises an error naming the
 // file (shownName when given: the file a temporary one becomes) when it cannot

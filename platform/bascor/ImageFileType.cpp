@@ -1,11 +1,13 @@
 #include "ImageFileType.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 int GetImageFileType(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!TRegularFile::Open(file, fileName, TReadKind::Gif))
         return IMAGE_TYPE_UNKNOWN;
     const QByteArray head = file.read(8);
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))

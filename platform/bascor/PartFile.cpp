@@ -3,6 +3,8 @@
 #include "BasUtils.h"
 #include "EngineError.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 
 namespace {
 const QString PART_MARK = QStringLiteral(".vexo-part-");
@@ -22,6 +27,37 @@ long NameLimit(const QString& folder)
     const long limit = pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                                 _PC_NAME_MAX);
     return limit > 0 ? limit : DEFAULT_NAME_MAX;
+}
+
+// A part this old is no write in progress: its program was killed.
+constexpr qint64 STALE_PART_SECONDS = 24 * 3600;
+
+// Removes the parts that programs killed while writing into folder left
+// behind; once per folder and process, when a write there begins.
+void RemoveStaleParts(const QString& folder)
+{
+    static std::mutex guard;
+    static std::set<QString> swept;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!swept.insert(folder).second)
+            return;
+    }
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-STALE_PART_SECONDS);
+    const QFileInfoList found = QDir(folder).entryInfoList({QLatin1Char('*') + PART_MARK + QLatin1Char('*')},
+                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& part : found)
+        if (part.fileName().startsWith(QLatin1Char('.')) && part.lastModified().toUTC() < oldest)
+            QFile::remove(part.absoluteFilePath());
+}
+
+// A file that replaces another keeps its permissions: the user may have made
+// the earlier one readable to others, or not.
+void KeepMode(const QByteArray& part, const QByteArray& target)
+{
+    struct stat earlier {};
+    if (::stat(target.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+        ::chmod(part.constData(), earlier.st_mode & 07777);
 }
 
 QString PartName(const QString& finalFile)
@@ -70,6 +106,7 @@ void TPartFile::CheckWritable(const QString& finalFile)
 
 TPartFile::TPartFile(const QString& finalFile) : FFinalFile(finalFile), FPartFile(PartName(finalFile))
 {
+    RemoveStaleParts(ExtractFilePath(finalFile));
 }
 
 TPartFile::~TPartFile()
@@ -81,7 +118,10 @@ void TPartFile::Commit()
 {
     if (FDone)
         return;
-    if (std::rename(QFile::encodeName(FPartFile).constData(), QFile::encodeName(FFinalFile).constData()) != 0) {
+    const QByteArray part = QFile::encodeName(FPartFile);
+    const QByteArray target = QFile::encodeName(FFinalFile);
+    KeepMode(part, target);
+    if (std::rename(part.constData(), target.constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         Discard();
         RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));

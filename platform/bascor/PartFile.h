@@ -8,6 +8,10 @@
 //
 // Where that name would pass the file system's limit on a name, while the
 // final one does not, the part takes a short name: /videos/.vexo-part-1A2B3C4D.mp4
+//
+// A part that replaces a file takes that file's permissions. Parts older than
+// a day, left by a program that was killed, are removed from a folder when
+// the program first writes there.
 #include <QString>
 
 #include <functional>

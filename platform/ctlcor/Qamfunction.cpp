@@ -1,5 +1,6 @@
 #include "Qamfunction.h"
 
+#include "GPImage.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,9 +88,7 @@ void SearchFile3(const QString& folder, const QString& masks, QStringList& list,
 
 QPixmap ReadPictureFile(const QString& file)
 {
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(ReadGPImage(file, TReadKind::Skin));
 }
 
 QString PureFileName(const QString& path)

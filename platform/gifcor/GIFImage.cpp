@@ -2,6 +2,8 @@
 
 #include "EngineError.h"
 #include "LzwDecoder.h"
+#include "PictureLimits.h"
+#include "RegularFile.h"
 #include "SampleGrid.h"
 
 #include <gif_lib.h>
@@ -87,11 +89,6 @@ QString GifText(int error)
 {
     const char* text = GifErrorString(error);
     return text ? QString::fromLatin1(text) : QStringLiteral("unknown giflib error %1").arg(error);
-}
-
-bool TooLarge(long long width, long long height)
-{
-    return width * height > TGIFImage::MaxPixels;
 }
 
 // Fills entries [0, map's count) from a giflib colour table as 0xffRRGGBB;
@@ -309,9 +306,9 @@ void TGIFImage::LoadFromFile(const QString& fileName, bool verifyPixels)
 void TGIFImage::Impl::Load(const QString& fileName)
 {
     QFile& file = File;
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open the GIF file \"%1\": %2").arg(fileName, file.errorString()));
+    QString reason;
+    if (!TRegularFile::Open(file, fileName, TReadKind::Gif, &reason))
+        RaiseError(QStringLiteral("Cannot open the GIF file \"%1\": %2").arg(fileName, reason));
     if (file.size() == 0)
         RaiseError(QStringLiteral("The GIF file \"%1\" is empty.").arg(fileName));
 
@@ -334,9 +331,9 @@ void TGIFImage::Impl::Load(const QString& fileName)
     if (width <= 0 || height <= 0)
         RaiseError(QStringLiteral("The GIF file \"%1\" has an impossible size (%2 x %3).")
                        .arg(fileName).arg(width).arg(height));
-    if (TooLarge(width, height))
-        RaiseError(QStringLiteral("The GIF file \"%1\" is too large (%2 x %3 pixels).")
-                       .arg(fileName).arg(width).arg(height));
+    const QString sizeFault = TPictureLimits::SizeFault(width, height);
+    if (!sizeFault.isEmpty())
+        RaiseError(QStringLiteral("The GIF file \"%1\" is %2.").arg(fileName, sizeFault));
     const ColorMapObject* map = gif->SColorMap;
     if (map) {
         FillPalette(GlobalPalette, map);
@@ -413,9 +410,9 @@ bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, con
     gif->ImageCount = 0;
 
     const GifImageDesc& desc = gif->Image;
-    if (TooLarge(desc.Width, desc.Height))
-        RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is too large (%3 x %4 pixels).")
-                       .arg(index).arg(Owner.FFileName).arg(desc.Width).arg(desc.Height));
+    const QString sizeFault = TPictureLimits::SizeFault(desc.Width, desc.Height);
+    if (!sizeFault.isEmpty())
+        RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(index).arg(Owner.FFileName, sizeFault));
     if (!SkipFrameData(gif))
         return StopOrRaise(reader, QStringLiteral("bad LZW data in frame %1: %2").arg(index).arg(GifText(gif->Error)));
     AddFrame(desc, control, offset, reader.Pos);

@@ -115,9 +115,6 @@ public:
     int MaxDelay() const { return FMaxDelay; }
     int DelayMultiplier() const { return 10; }
 
-    // Upper bound on screen and frame pixels accepted before allocating.
-    static constexpr long long MaxPixels = 8192LL * 8192LL;
-
 private:
     friend class TGIFSubImage;
     struct Impl;

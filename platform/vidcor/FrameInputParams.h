@@ -1,6 +1,8 @@
 #pragma once
 // The parameter text of a frame-input task:
 // "a=<adapter id>;r=<num>/<den>;s=<width>*<height>;bpp=<bits>;t=yuv;pf=yuv420p".
+#include "PictureLimits.h"
+
 #include <QString>
 
 extern "C" {
@@ -18,7 +20,7 @@ struct TFrameInputParams
 
 // Largest picture side the kit accepts; larger texts are refused before any
 // buffer is sized from them.
-inline constexpr int MAX_PICTURE_SIDE = 16384;
+inline constexpr int MAX_PICTURE_SIDE = TPictureLimits::MaxSide;
 
 // Every field exactly once, nothing else; blanks around fields and values and
 // one trailing ";" are allowed. On failure returns false and says why.

@@ -3,6 +3,7 @@
 #include "AvUtils.h"
 #include "BasUtils.h"
 #include "Log.h"
+#include "RegularFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +17,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -71,9 +73,24 @@ T* Checked(T* object, const QString& stage, const QString& file)
     return object;
 }
 
+// How long opening a file and finding its streams may take: a file that
+// takes longer is no music the merge can use.
+constexpr auto OPEN_TIME_LIMIT = std::chrono::seconds(20);
+
+int PastDeadline(void* deadline)
+{
+    return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline) ? 1 : 0;
+}
+
 TInputContextPtr OpenInput(const QString& file, const QString& kind)
 {
-    AVFormatContext* raw = nullptr;
+    // A missing file is left to the library, whose words say so.
+    const QString fault = QFileInfo::exists(file) ? TRegularFile::Check(file, TReadKind::Music) : QString();
+    if (!fault.isEmpty())
+        throw EMergeFailure(QStringLiteral("Merge: cannot open the %1 \"%2\": %3").arg(kind, file, fault));
+    AVFormatContext* raw = Checked(avformat_alloc_context(), QStringLiteral("cannot open the %1").arg(kind), file);
+    auto deadline = std::chrono::steady_clock::now() + OPEN_TIME_LIMIT;
+    raw->interrupt_callback = {PastDeadline, &deadline};
     int ret = avformat_open_input(&raw, LocalPath(file).constData(), nullptr, nullptr);
     if (ret < 0)
         Fail(QStringLiteral("cannot open the %1").arg(kind), file, ret);
@@ -81,6 +98,7 @@ TInputContextPtr OpenInput(const QString& file, const QString& kind)
     ret = avformat_find_stream_info(input.get(), nullptr);
     if (ret < 0)
         Fail(QStringLiteral("cannot read the streams of the %1").arg(kind), file, ret);
+    input->interrupt_callback = {};  // reading on is bounded by the video's length
     return input;
 }
 
@@ -182,6 +200,7 @@ public:
         }
         if (ret < 0)
             Fail(stage, FFile, ret);
+        RefuseOddSound();
         if (!FPacket)
             FPacket.reset(Checked(av_packet_alloc(), stage, FFile));
         if (!FFrame)
@@ -214,6 +233,29 @@ public:
     }
 
 private:
+    // Resampling a few samples a second up to the output's rate takes
+    // minutes and gigabytes; no real music is made that way.
+    void RefuseOddSound() const
+    {
+        const int rate = FDecoder->sample_rate;
+        if (rate < MIN_SAMPLE_RATE || rate > MAX_SAMPLE_RATE)
+            throw EMergeFailure(QStringLiteral("Merge: cannot use the music file \"%1\": its sample rate is %2 Hz, "
+                                               "music of %3 Hz to %4 Hz is taken")
+                                    .arg(FFile)
+                                    .arg(rate)
+                                    .arg(MIN_SAMPLE_RATE)
+                                    .arg(MAX_SAMPLE_RATE));
+        if (FDecoder->ch_layout.nb_channels > MAX_CHANNELS)
+            throw EMergeFailure(QStringLiteral("Merge: cannot use the music file \"%1\": it has %2 channels, at most %3")
+                                    .arg(FFile)
+                                    .arg(FDecoder->ch_layout.nb_channels)
+                                    .arg(MAX_CHANNELS));
+    }
+
+    static constexpr int MIN_SAMPLE_RATE = 4000;
+    static constexpr int MAX_SAMPLE_RATE = 768000;
+    static constexpr int MAX_CHANNELS = 16;
+
     void EndPass(const TSink& sink)
     {
         if (avcodec_send_packet(FDecoder.get(), nullptr) >= 0)

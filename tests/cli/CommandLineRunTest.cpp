@@ -14,11 +14,14 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,65 @@ TEST_F(CommandLineRunTest, ConvertsAsRequestedAndEnds)
         }
         for (const QString& file : c.Written)
             QFile::remove(WorkDir() + file);
+    }
+}
+
+// The names in folder, as bytes, sorted; sub-folders' files as "sub/name".
+std::vector<QByteArray> RawNames(const QByteArray& folder, const QByteArray& prefix = {})
+{
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (entry->d_type == DT_DIR) {
+            for (const QByteArray& inner : RawNames(folder + '/' + name, prefix + name + '/'))
+                names.push_back(inner);
+        } else {
+            names.push_back(prefix + name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CommandLineRunTest, NamesThatAreNotUtf8AreKeptByteForByte)
+{
+    const QByteArray work = QFile::encodeName(WorkDir());
+    ASSERT_EQ(::link((work + "a.gif").constData(), (work + "bad\xff.gif").constData()), 0);
+    const struct
+    {
+        const char* Name;
+        const char* Command;  // after the program, as the shell reads it
+        std::vector<QByteArray> Written;
+        QByteArray Printed;
+    } cases[] = {
+        {"input", R"("$(printf 'bad\377.gif')")", {"bad\xff.avi"}, "bad\xff.avi"},
+        {"output", R"(a.gif "$(printf 'o\377\376.mp4')")", {"o\xff\xfe.mp4"}, "o\xff\xfe.mp4"},
+        {"frames", R"("$(printf 'bad\377.gif')" PNG)", {"bad\xff_1.png", "bad\xff_2.png", "bad\xff_3.png"}, ""},
+        {"folder", R"(a.gif "$(printf 'f\377')" BITMAP)", {"f\xff/a_1.bmp", "f\xff/a_2.bmp", "f\xff/a_3.bmp"}, "f\xff/"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::vector<QByteArray> before = RawNames(work);
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.setWorkingDirectory(WorkDir());
+        process.start("sh", {"-c", QStringLiteral("exec \"$0\" %1").arg(test.Command), VEXO_BINARY_DIR "/Vexo"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        std::vector<QByteArray> added;
+        for (const QByteArray& name : RawNames(work))
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                added.push_back(name);
+        EXPECT_EQ(added, test.Written);
+        EXPECT_EQ(process.readAllStandardOutput(), work + test.Printed + '\n');
+        for (const QByteArray& name : added)
+            ::unlink((work + name).constData());
     }
 }
 
@@ -220,6 +282,35 @@ TEST_F(CommandLineRunTest, LogRunsFromHeaderToOverAndConfigurationKeepsTheInstal
     QStringDecoder utf16(QStringDecoder::Utf16LE);
     const QString config = utf16(ReadBytes(AppDataDir() + "ConfigSet.cvset"));
     EXPECT_TRUE(config.contains("<InstallGUID>" + guid + "</InstallGUID>")) << config.toStdString();
+}
+
+TEST_F(CommandLineRunTest, SettingsThatCannotBeReadOrSavedDoNotStopTheRunAndAreToldOnce)
+{
+    // A damaged settings file: what parsed before the damage is used (the
+    // user's output folder), the file is kept aside, the user told once.
+    ASSERT_TRUE(QDir().mkpath(AppDataDir()));
+    const QByteArray settings = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config project=\"Cv\">"
+                                               "<DefOutputDir>%1</DefOutputDir><DefUseInputDir>False</DefUseInputDir>"
+                                               "<DefFPS>3")
+                                    .arg(WorkDir() + "videos/")
+                                    .toUtf8();
+    WriteBytes(AppDataDir() + "ConfigSet.cvset", settings);
+    TProgramRun run = Run({"a.gif"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), WorkDir() + "videos/a.avi");
+    EXPECT_EQ(run.Err.count("ConfigSet.cvset.damaged-"), 1) << run.Err.toStdString();
+    const QStringList kept = QDir(AppDataDir()).entryList({"ConfigSet.cvset.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadBytes(AppDataDir() + kept[0]), settings);
+
+    // A data folder that cannot be made (a file in its place): the run
+    // converts and says once that the settings cannot be saved.
+    ASSERT_TRUE(QDir(RootDir() + "data").removeRecursively());
+    WriteBytes(RootDir() + "data", "a file where the folder should be");
+    run = Run({"a.gif"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), WorkDir() + "a.avi");
+    EXPECT_EQ(run.Err.count("The settings could not be saved"), 1) << run.Err.toStdString();
 }
 
 TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)

@@ -4,6 +4,7 @@
 #include "GifWriter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -233,6 +234,28 @@ TEST_F(ConvertThreadTest, FrameCountsBeyondTheEncodersRangeAreRefused)
     EXPECT_EQ(Recorder.Summary(), "E0 F0/-1");
     EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(picture));
     EXPECT_FALSE(QFileInfo::exists(Path("forever.mp4")));
+}
+
+TEST_F(ConvertThreadTest, VideoLongerThanADayIsRefusedAtOnceWithItsLength)
+{
+    // 3,000 dots shown 655.35 seconds each: a GIF of a few kilobytes asking
+    // for a video of 546 hours.
+    TGifWriter writer(2, 2);
+    writer.SetGlobalPalette({0x000000, 0xFFFFFF});
+    for (int i = 0; i < 3000; ++i)
+        writer.AddFrame({.rect = QRect(i % 2, 0, 1, 1), .delay = 65535, .pixels = {1}});
+    const QString gif = Path("long.gif");
+    ASSERT_TRUE(writer.Save(gif));
+    TConvertFlagV job = MakeVideoJob(gif, Path("long.mp4"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Run({job}, MakeRunFlags(&Recorder, Dir.path())));
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), 1u);
+    const QString error = Recorder.Of(WM_CONVERT_ERROR).at(0).Text;
+    EXPECT_TRUE(error.contains(gif)) << error.toStdString();
+    EXPECT_TRUE(error.contains("hours, at most 24 hours")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("long.mp4")));
 }
 
 TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndexAndEveryMessageCarriesTheRun)

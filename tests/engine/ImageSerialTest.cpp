@@ -214,14 +214,27 @@ TEST_F(ImageSerialTest, HookPathDrawsOnAnOpaqueCanvas)
     EXPECT_TRUE(QDir(Dir.path()).entryList({"*.png"}, QDir::Files).isEmpty()) << "temporary PNG removed";
 }
 
-TEST_F(ImageSerialTest, CancelKeepsTheFilesWritten)
+TEST_F(ImageSerialTest, CancelLeavesNoNewFrameAndTheEarlierOnesAsTheyWere)
 {
+    // Frames of an earlier run in the same folder, by the same names.
+    QDir().mkpath(Dir.filePath("out"));
+    for (const char* name : {"c_01.bmp", "c_05.bmp"}) {
+        QFile earlier(Dir.filePath(QStringLiteral("out/") + name));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run");
+    }
     TConvertThreadV* thread = nullptr;
     Run(Job(WriteFrames("c.gif", 10), gpitBmp, "c_"), [&thread](QPainter*, int, int, int frame, int) {
         if (frame == 2 && thread)
             thread->Cancel();
     }, &thread);
-    EXPECT_EQ(Files(), (QStringList{"c_01.bmp", "c_02.bmp", "c_03.bmp"}));
+    EXPECT_EQ(QDir(Dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"c_01.bmp", "c_05.bmp"}));
+    for (const char* name : {"c_01.bmp", "c_05.bmp"}) {
+        QFile kept(Dir.filePath(QStringLiteral("out/") + name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "earlier run");
+    }
     EXPECT_EQ(Recorder.Summary(), "X0 F0/-1");
 }
 

@@ -4,6 +4,7 @@
 #include "MediaBoxes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -104,6 +105,47 @@ TEST_F(StillVideoTest, MusicIsMergedInEveryOfferedFormat)
             for (size_t i = 1; i < progress.size(); ++i)
                 EXPECT_LE(progress[i - 1].LParam, progress[i].LParam);
         }
+    }
+}
+
+TEST_F(StillVideoTest, DamagedMusicGivesASuccessOrARefusalNeverAFailureWithAnOutput)
+{
+    const QString picture = WriteStillPicture(Path("still.png"), 32, 24);
+    // The PCM decoder logs a last packet of half a sample at the error
+    // level, and decodes the rest.
+    QFile shortWav(WriteToneWav(Path("short.wav"), 0.7));
+    ASSERT_TRUE(shortWav.resize(shortWav.size() - 1));
+    QFile garbage(Path("garbage.mp3"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, '\x55'));
+    garbage.close();
+    const struct
+    {
+        const char* Name;
+        QString Music;
+        bool Converts;
+    } cases[] = {
+        {"a WAV one byte short", shortWav.fileName(), true},
+        {"no music at all", garbage.fileName(), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TConvertFlagV job = MakeVideoJob(picture, Path(QString("%1.mp4").arg(test.Converts)), 9);
+        job.FLoopDuration = Unit_Nano;
+        job.FMusicFile = test.Music;
+        Recorder.Messages.clear();
+        TConfigFlagV config = MakeRunFlags(&Recorder, Path("temp"));
+        QDir().mkpath(Path("temp"));
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, config);
+        ASSERT_TRUE(RunToEnd(thread));
+        EXPECT_EQ(Recorder.Of(WM_CONVERT_SUCCESS).size(), test.Converts ? 1u : 0u);
+        EXPECT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), test.Converts ? 0u : 1u);
+        EXPECT_EQ(QFileInfo::exists(job.FOutputFile), test.Converts);
+        if (test.Converts)
+            EXPECT_GT(ProbeMedia(job.FOutputFile).AudioSeconds, 0.5);
+        else
+            EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(test.Music));
     }
 }
 

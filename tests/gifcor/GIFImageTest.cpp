@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -270,6 +272,13 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
     hugeFrame.AddFrame({.rect = QRect(0, 0, 65535, 65535), .codes = QByteArray("\x00\x03\x02", 3)});
     TGifWriter zero = Writer(0, 5);
     zero.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
+    // A few dozen bytes asking for gigabytes: one dot on an 8192 x 8192 screen.
+    TGifWriter tiny = Writer(8192, 8192);
+    tiny.AddFrame({.rect = QRect(0, 0, 1, 1), .delay = 65535, .pixels = {0}});
+    TGifWriter wide = Writer(16385, 2);
+    wide.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
+    const auto fifo = Dir.filePath("fifo.gif");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     struct Case { const char* name; QString path; const char* says; };
     const Case cases[] = {
@@ -281,13 +290,17 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
         {"65535 x 65535 screen", Write(huge, "huge.gif"), "too large"},
         {"65535 x 65535 frame", Write(hugeFrame, "hugeframe.gif"), "too large"},
         {"zero width screen", Write(zero, "zero.gif"), "impossible size"},
+        {"8192 x 8192 screen of one dot", Write(tiny, "tiny.gif"),
+         "too large: 8192 \u00D7 8192 pixels (67 megapixels), at most 64 megapixels"},
+        {"16385 wide", Write(wide, "wide.gif"), "too large: 16385 \u00D7 2 pixels, at most 16384 on a side"},
+        {"FIFO", fifo, "not a regular file (a FIFO)"},
         {"garbage block", Write(noFrames.SaveToBytes().chopped(1) + "\x99garbage", "garbage.gif"), "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString error = ErrorOf(c.path);
         EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
-        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
     }
 
     // A failed load leaves an empty image behind, not parts of either file.

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class ConfigTest : public ModelTest
@@ -172,7 +176,7 @@ TEST_F(ConfigTest, ObjectWithoutPropertiesWritesOnlyTheRoot)
                   .arg(QString::fromUtf8(product::Version)));
 }
 
-TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCanAndNeverFail)
+TEST_F(ConfigTest, DamagedFileIsKeptAsideWithOneNoticeAndWhatParsedIsKept)
 {
     QByteArray full;
     {
@@ -185,28 +189,61 @@ TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCanAndNeverFail)
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919) & 0xFF);
+    QByteArray bitFlipped = full;
+    const qsizetype tag = bitFlipped.indexOf(QByteArray("<\0/\0D\0e\0f\0F\0P\0S", 14));
+    ASSERT_GT(tag, 0);
+    bitFlipped[tag + 8] = static_cast<char>(bitFlipped[tag + 8] ^ 0x04);  // </DefFPS> -> </DebFPS>
+    QByteArray badUtf16 = full;
+    const qsizetype value = badUtf16.indexOf(QByteArray("_\0h\0d\0", 6));
+    ASSERT_GT(value, 0);
+    badUtf16[value + 1] = '\xDC';  // a lone low surrogate inside DefOutputSuffix
     const struct
     {
         const char* Name;
         QByteArray Bytes;
-    } unreadable[] = {
-        {"empty", QByteArray()},
-        {"truncated", full.left(full.size() / 2)},
-        {"BOM only", full.left(2)},
-        {"not XML", QByteArray("DefFPS=30\n")},
-        {"binary", binary},
-        {"two roots", ConfigXml("<DefFPS>30</DefFPS>") + "<Config/>"},
-        {"nested 300000 deep", ConfigXml(QString("<a>").repeated(300000) + QString("</a>").repeated(300000))},
-        {"nested 65 deep", ConfigXml(QString("<a>").repeated(64) + QString("</a>").repeated(64))},
+        bool KeepsTheEarlyValues;  // DefImageFormat and DefImageQuality, before the damage
+    } damaged[] = {
+        {"empty", QByteArray(), false},
+        {"truncated", full.left(full.size() / 2), true},
+        {"BOM only", full.left(2), false},
+        {"bit flipped in a closing tag", bitFlipped, true},
+        {"broken UTF-16", badUtf16, true},
+        {"not XML", QByteArray("DefFPS=30\n"), false},
+        {"binary", binary, false},
+        {"two roots", ConfigXml("<Unknown>30</Unknown>") + "<Config/>", false},
+        {"nested 300000 deep", ConfigXml(QString("<a>").repeated(300000) + QString("</a>").repeated(300000)), false},
+        {"nested 65 deep", ConfigXml(QString("<a>").repeated(64) + QString("</a>").repeated(64)), false},
     };
-    for (const auto& test : unreadable) {
+    {
+        SCOPED_TRACE("an element cut short is not taken");
+        auto config = LoadConfig(bitFlipped);
+        EXPECT_EQ(config->DefVersion(), 9);
+        EXPECT_EQ(config->DefFPS(), 25);
+        EXPECT_EQ(config->DefVideoFormat(), 4);
+    }
+    for (const auto& test : damaged) {
         SCOPED_TRACE(test.Name);
+        QDir(ConfigDir()).removeRecursively();
         QElapsedTimer clock;
         clock.start();
         auto config = LoadConfig(test.Bytes);
         EXPECT_LT(clock.elapsed(), 5000) << "refused quickly";
         EXPECT_FALSE(config->Loaded());
-        ExpectDefaults(*config);
+        if (test.KeepsTheEarlyValues) {
+            EXPECT_EQ(config->DefImageFormat(), gpitJpeg);
+            EXPECT_EQ(config->DefImageQuality(), 75);
+        } else {
+            ExpectDefaults(*config);
+        }
+        const QStringList kept = QDir(ConfigDir()).entryList({QStringLiteral("ConfigSet.cvset.damaged-*")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ReadFile(ConfigDir() + kept[0]), test.Bytes);
+        EXPECT_FALSE(QFile::exists(ConfigFile()));
+        const QString notice = config->TakeNotice();
+        EXPECT_TRUE(notice.contains(ConfigFile())) << notice;
+        EXPECT_TRUE(notice.contains(kept[0])) << notice;
+        EXPECT_TRUE(config->TakeNotice().isEmpty()) << "told once";
+        ASSERT_TRUE(config->Save(true));  // the defaults take the file's place
     }
     QDomDocument deepest;
     EXPECT_TRUE(ParseXmlDocument(QByteArray("<a>").repeated(64) + QByteArray("</a>").repeated(64), deepest));
@@ -220,6 +257,41 @@ TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCanAndNeverFail)
     EXPECT_EQ(partly->DefFPS(), 12);
     EXPECT_EQ(partly->DefImageFormat(), gpitPng);
     EXPECT_EQ(partly->DefFrameTiming(), ftKeepGifLength) << "a file from before the setting keeps the GIF's length";
+    EXPECT_TRUE(partly->TakeNotice().isEmpty()) << "values the format allows to differ are no damage";
+}
+
+TEST_F(ConfigTest, SpecialOrHugeFileInPlaceOfTheSettingsIsRefusedAtOnce)
+{
+    const QByteArray path = QFile::encodeName(ConfigFile());
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Make;
+        const char* Reason;
+    } special[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.constData(), 0600), 0); }, "FIFO"},
+        {"/dev/zero link", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ConfigFile())); }, "device"},
+        {"1 GiB", [&] { ASSERT_EQ(truncate(path.constData(), 1LL << 30), 0); }, "too large"},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(ConfigFile())); }, "folder"},
+    };
+    for (const auto& test : special) {
+        SCOPED_TRACE(test.Name);
+        QDir(ConfigDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ConfigDir()));
+        if (QByteArray(test.Name) == "1 GiB")
+            WriteFile(ConfigFile(), "");
+        test.Make();
+        QElapsedTimer clock;
+        clock.start();
+        TCvConfig config;
+        config.Load();
+        EXPECT_LT(clock.elapsed(), 1000);
+        ExpectDefaults(config);
+        const QString notice = config.TakeNotice();
+        EXPECT_TRUE(notice.contains(ConfigFile())) << notice;
+        EXPECT_TRUE(notice.contains(QString::fromLatin1(test.Reason))) << notice;
+        EXPECT_EQ(QDir(ConfigDir()).entryList({QStringLiteral("ConfigSet.cvset.damaged-*")}, QDir::AllEntries | QDir::System).size(), 1);
+    }
 }
 
 TEST_F(ConfigTest, ReaderTakesTheEncodingTheFileDeclares)

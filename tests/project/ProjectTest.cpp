@@ -412,6 +412,46 @@ TEST_F(TProjectTest, OutputThatIsTheInputIsRefusedBeforeAnythingStarts)
     }
 }
 
+TEST_F(TProjectTest, TwoTasksWritingOneFileAreRefusedBeforeTheRunNamingBothRows)
+{
+    // a/anim.gif and b/anim.gif into one folder: the same video, or the same
+    // frame names; through a linked folder too.
+    QDir().mkpath(Path("out"));
+    ASSERT_TRUE(QFile::link(Path("out"), Path("linked")));
+    const QString first = WriteTestGif(Path("a/anim.gif"), QSize(8, 8));
+    const QString other = WriteTestGif(Path("b/other.gif"), QSize(8, 8));
+    const QString second = WriteTestGif(Path("b/anim.gif"), QSize(8, 8));
+    for (const bool imageMode : {false, true}) {
+        SCOPED_TRACE(imageMode ? "frames" : "video");
+        TCvProj proj;
+        proj.AddTask(first);
+        proj.AddTask(other);
+        TCvTask* last = proj.AddTask(second);
+        proj.FUseInputDir = false;
+        proj.FOutputDir = Path("out/");
+        try {
+            proj.StartConversion(nullptr, imageMode, {}, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const EVexoError& e) {
+            EXPECT_TRUE(e.Message().startsWith("Rows 1 and 3 would both write")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(first) && e.Message().contains(second)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(proj.FThread);
+
+        last->FChecked = false;
+        EXPECT_NO_THROW(proj.BuildJobs(imageMode)) << "one of them alone is fine";
+        last->FChecked = true;
+        last->FOutputName = "anim";
+        proj.FUseInputDir = true;  // each beside its input
+        EXPECT_NO_THROW(proj.BuildJobs(imageMode));
+    }
+    TCvProj linked;  // out/same.avi and linked/same.avi are one file
+    linked.FUseInputDir = true;
+    linked.AddTask(WriteTestGif(Path("out/x.gif"), QSize(8, 8)))->FOutputName = "same";
+    linked.AddTask(WriteTestGif(Path("linked/y.gif"), QSize(8, 8)))->FOutputName = "same";
+    EXPECT_THROW(linked.BuildJobs(false), EVexoError);
+}
+
 TEST(LogoPlacement, PositionsTable)
 {
     const QSize frame(200, 100);

@@ -4,7 +4,11 @@
 #include "ShellFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,18 +70,40 @@ TEST_F(LanguageTest, MissingFileIsQuietAndKeepsWhatWasLoaded)
 
 TEST_F(LanguageTest, BrokenFileShowsTheMessageOnceAndIsNeverUsed)
 {
+    const QString folder = ExeDir() + QStringLiteral("Languages/");
     WriteLanguage(QStringLiteral("Broken"), "<Lang><CUI_TBaseUI3Form_btnOkMe>Accept</Lang>");
-    TLanguage language(ExeDir());
-    ASSERT_TRUE(language.Load(QStringLiteral("English")));
-    EXPECT_FALSE(language.Load(QStringLiteral("Broken")));
-    EXPECT_EQ(Shown(), QStringList({"Error: Load language failed, please check!"}));
-    EXPECT_FALSE(language.IsLoaded());
-    EXPECT_EQ(language.Translate(QStringLiteral("CUI_TBaseUI3Form_btnOkMe")), QString());
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("Fifo.xml")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("Endless.xml")));
+    const struct
+    {
+        const char* Name;
+        const char* Reason;
+    } broken[] = {
+        {"Broken", "Opening and ending tag mismatch"},
+        {"Fifo", "not a regular file (a FIFO)"},
+        {"Endless", "not a regular file (a device)"},
+    };
+    for (const auto& test : broken) {
+        SCOPED_TRACE(test.Name);
+        TLanguage language(ExeDir());
+        ASSERT_TRUE(language.Load(QStringLiteral("English")));
+        FakePrompts().Shown.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(language.Load(QString::fromLatin1(test.Name)));
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(Shown().size(), 1);
+        EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Error: Load language failed, please check!"))) << Shown()[0];
+        EXPECT_TRUE(Shown()[0].contains(folder + QString::fromLatin1(test.Name) + QStringLiteral(".xml")));
+        EXPECT_TRUE(Shown()[0].contains(QString::fromLatin1(test.Reason))) << Shown()[0];
+        EXPECT_FALSE(language.IsLoaded());
+        EXPECT_EQ(language.Translate(QStringLiteral("CUI_TBaseUI3Form_btnOkMe")), QString());
 
-    // A good file later is used again.
-    ASSERT_TRUE(language.Load(QStringLiteral("English")));
-    EXPECT_TRUE(language.IsLoaded());
-    EXPECT_EQ(Shown().size(), 1);
+        // A good file later is used again.
+        ASSERT_TRUE(language.Load(QStringLiteral("English")));
+        EXPECT_TRUE(language.IsLoaded());
+        EXPECT_EQ(Shown().size(), 1);
+    }
 }
 
 TEST_F(LanguageTest, GlobalTranslateWithoutLanguageObjectIsEmpty)

@@ -2,6 +2,7 @@
 // header, start and stop lines, and the choice of log file.
 #include "CvApp.h"
 #include "CvConfig.h"
+#include "Log.h"
 #include "Language.h"
 #include "ProductSettings.h"
 #include "ShellFixture.h"
@@ -10,12 +11,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +137,35 @@ TEST_F(ServicesTest, FullLogMovesOnToTheNextNumberWithAHeader)
     ASSERT_GE(texts.size(), 6);
     EXPECT_EQ(texts[5], QStringLiteral("==============="));
     EXPECT_EQ(QFileInfo(AppData() + QStringLiteral("Log.txt")).size(), 10485761);  // never deleted
+}
+
+TEST_F(ServicesTest, SpecialFileInPlaceOfTheLogNeitherBlocksNorTakesTheLines)
+{
+    const QString logFile = AppData() + QStringLiteral("Log.txt");
+    for (const char* kind : {"fifo", "/dev/zero link"}) {
+        SCOPED_TRACE(kind);
+        QDir(AppData()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(AppData()));
+        if (QByteArray(kind) == "fifo") {
+            ASSERT_EQ(mkfifo(QFile::encodeName(logFile).constData(), 0600), 0);
+            // The lock beside the log too: opening either must not wait.
+            ASSERT_EQ(mkfifo(QFile::encodeName(AppData() + QStringLiteral(".MX_Vexo_Log.lock")).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), logFile));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        {
+            TApp app(ExeDir());
+            app.StartServices();
+            WriteLog(QStringLiteral("written"));
+            // A log that turns into a FIFO while the program runs is skipped as well.
+            TLog direct(logFile, QStringLiteral("MX_Vexo_Log"));
+            direct.LogTimeMsg(QStringLiteral("dropped"));
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(LogTexts(AppData() + QStringLiteral("Log1.txt")).contains(QStringLiteral("written")));
+    }
 }
 
 TEST_F(ServicesTest, ChooseLogFile)

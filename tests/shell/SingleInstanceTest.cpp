@@ -2,7 +2,9 @@
 #include "ShellFixture.h"
 #include "SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,30 +87,61 @@ TEST_F(SingleInstanceTest, FirstHoldsTheLockAndHearsFromLaterOnes)
     EXPECT_FALSE(second.IsFirstInstance());
 }
 
-TEST_F(SingleInstanceTest, LeftoversOfACrashedInstanceDoNotCount)
+TEST_F(SingleInstanceTest, LockWithoutARunningWindowIsStale)
 {
-    // A lock file naming a process that has ended, and the socket file it left.
     QProcess ended;
     ended.start(QStringLiteral("true"));
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
-    TSingleInstance probe(Folder());
-    QFile lock(probe.LockFileName());
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadPid) + "\nVexo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-    QFile socket(probe.ServerName());
-    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
-    socket.close();
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;  // null: an empty folder in the lock's place
+    } stale[] = {
+        {"a process that has ended", QByteArray::number(deadPid) + "\nVexo\n" + host + "\n"},
+        {"a live process without a window", QByteArray::number(QCoreApplication::applicationPid()) + "\nVexo\n" + host + "\n"},
+        {"empty", QByteArray("")},
+        {"garbage", QByteArray("\x01\x02 no lock here\n")},
+        {"a folder", QByteArray()},
+    };
+    for (const auto& test : stale) {
+        SCOPED_TRACE(test.Name);
+        QTemporaryDir folder;
+        const QString dir = folder.path() + QStringLiteral("/");
+        TSingleInstance probe(dir);
+        if (test.Bytes.isNull()) {
+            ASSERT_TRUE(QDir().mkdir(probe.LockFileName()));
+        } else {
+            QFile lock(probe.LockFileName());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(test.Bytes);
+        }
+        QFile socket(probe.ServerName());  // and the socket file a crash leaves
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+        socket.close();
 
+        TSingleInstance first(dir);
+        ASSERT_TRUE(first.IsFirstInstance());
+        EXPECT_TRUE(first.LockProblem().isEmpty()) << first.LockProblem();
+        THeard heard(first);
+        TSingleInstance second(dir);
+        EXPECT_FALSE(second.IsFirstInstance());
+        EXPECT_TRUE(second.PostToRunningInstance(WM_OTHER_INSTANCE));
+        EXPECT_EQ(heard.Wait(), QStringList({"1125 0 0"}));
+    }
+}
+
+TEST_F(SingleInstanceTest, LockThatCannotBeTakenSaysWhyAndTheWindowStillOpens)
+{
+    TSingleInstance probe(Folder());
+    ASSERT_TRUE(QDir().mkpath(probe.LockFileName() + QStringLiteral("/something of the user's")));
     TSingleInstance first(Folder());
-    ASSERT_TRUE(first.IsFirstInstance());
-    THeard heard(first);
-    TSingleInstance second(Folder());
-    EXPECT_FALSE(second.IsFirstInstance());
-    EXPECT_TRUE(second.PostToRunningInstance(WM_OTHER_INSTANCE));
-    EXPECT_EQ(heard.Wait(), QStringList({"1125 0 0"}));
+    EXPECT_TRUE(first.IsFirstInstance());
+    EXPECT_TRUE(first.LockProblem().contains(probe.LockFileName())) << first.LockProblem();
+    EXPECT_TRUE(first.LockProblem().contains(QStringLiteral("remove"))) << first.LockProblem();
+    EXPECT_TRUE(QFileInfo::exists(probe.LockFileName() + QStringLiteral("/something of the user's")));
 }
 
 TEST_F(SingleInstanceTest, NobodyToTellWhenNoInstanceListens)

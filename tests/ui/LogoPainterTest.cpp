@@ -4,9 +4,13 @@
 #include "LogoPainter.h"
 #include "ShellFixture.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,20 +54,43 @@ TEST_F(LogoPainterTest, GoesToEachOfTheFivePlacesOfAFrame)
     }
 }
 
-TEST_F(LogoPainterTest, UnreadableLogoIsLoggedOnceAndTheFramesGoOn)
+TEST_F(LogoPainterTest, UnreadableLogoIsLoggedOnceNamedAndTheFramesGoOn)
 {
-    const QString logFile = FilePath("run.log");
-    TLog log(logFile, "vexo-test-logo");
-    TLogoPainter logo(TLogoSet{true, FilePath("missing.png"), LP_CENTER, 0, 0}, &log);
-    QImage frame(8, 8, QImage::Format_RGB32);
-    frame.fill(Qt::blue);
-    for (int i = 0; i < 3; ++i) {
-        QPainter painter(&frame);
-        logo.DrawLogo(painter, 8, 8);
+    const QString fifo = FilePath("fifo.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = FilePath("endless.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    const struct
+    {
+        const char* Name;
+        QString File;
+        const char* Reason;
+    } unreadable[] = {
+        {"missing", FilePath("missing.png"), "no such file"},
+        {"FIFO", fifo, "not a regular file (a FIFO)"},
+        {"/dev/zero link", endless, "not a regular file (a device)"},
+    };
+    for (const auto& test : unreadable) {
+        SCOPED_TRACE(test.Name);
+        const QString logFile = FilePath(QStringLiteral("run-%1.log").arg(test.Name).replace('/', '_'));
+        TLog log(logFile, "vexo-test-logo");
+        TLogoPainter logo(TLogoSet{true, test.File, LP_CENTER, 0, 0}, &log);
+        EXPECT_EQ(logo.Fault(), QString());
+        QImage frame(8, 8, QImage::Format_RGB32);
+        frame.fill(Qt::blue);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 3; ++i) {
+            QPainter painter(&frame);
+            logo.DrawLogo(painter, 8, 8);
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(frame.pixel(4, 4), qRgb(0, 0, 255));
+        const QStringList lines = LogTexts(logFile);
+        EXPECT_EQ(lines.filter("Logo file cannot be read").size(), 1) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(logo.Fault().contains('"' + test.File + '"')) << logo.Fault().toStdString();
+        EXPECT_TRUE(logo.Fault().contains(QString::fromLatin1(test.Reason))) << logo.Fault().toStdString();
     }
-    EXPECT_EQ(frame.pixel(4, 4), qRgb(0, 0, 255));
-    const QStringList lines = LogTexts(logFile);
-    EXPECT_EQ(lines.filter("Logo file cannot be read").size(), 1) << qPrintable(lines.join('\n'));
 }
 
 } // namespace

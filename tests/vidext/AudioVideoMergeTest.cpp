@@ -22,6 +22,7 @@ extern "C" {
 #include <cstdarg>
 #include <limits>
 #include <mutex>
+#include <sys/stat.h>
 
 // Readable QString values in failure messages.
 void PrintTo(const QString& text, std::ostream* os)
@@ -364,24 +365,25 @@ QByteArray Garbage(int size)
     return bytes;
 }
 
-// A valid 16-bit stereo WAV header announcing no samples.
-QByteArray EmptyWav()
+// A 16-bit stereo PCM WAV of silence.
+QByteArray SilentWav(quint32 rate = 44100, quint32 samples = 0)
 {
     QByteArray bytes;
     const auto put32 = [&bytes](quint32 v) { for (int i = 0; i < 4; ++i) bytes.append(char(v >> (8 * i))); };
     const auto put16 = [&bytes](quint16 v) { bytes.append(char(v)).append(char(v >> 8)); };
     bytes.append("RIFF");
-    put32(36);
+    put32(36 + samples * 4);
     bytes.append("WAVEfmt ");
     put32(16);
     put16(1);           // PCM
     put16(2);           // channels
-    put32(44100);       // sample rate
-    put32(44100 * 4);   // byte rate
+    put32(rate);        // sample rate
+    put32(rate * 4);    // byte rate
     put16(4);           // block align
     put16(16);          // bits per sample
     bytes.append("data");
-    put32(0);
+    put32(samples * 4);
+    bytes.append(QByteArray(int(samples * 4), '\0'));
     return bytes;
 }
 
@@ -408,7 +410,12 @@ TEST(MergeFailure, GivesOneClearErrorAndKeepsThePreviousOutput)
     const QString video = Files().Video(MP4_CASE);
     const QString music = Files().Music(".wav", SHORT_MUSIC_SECONDS);
     const QString broken = WriteFile(d + "broken.mp3", Garbage(8192));
-    const QString silent = WriteFile(d + "silent.wav", EmptyWav());
+    const QString silent = WriteFile(d + "silent.wav", SilentWav());
+    const QString slow = WriteFile(d + "slow.wav", SilentWav(1, 250));
+    const QString fifo = d + "fifo.mp3";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = d + "endless.mp3";
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
     const QString output = d + "out.mp4";
     const QString absentDir = d + "absent/out.mp4";
     const QList<TFailureCase> cases = {
@@ -416,6 +423,9 @@ TEST(MergeFailure, GivesOneClearErrorAndKeepsThePreviousOutput)
         {"corrupt music", video, broken, output, "AAC", "music file", broken},
         {"music without audio stream", video, video, output, "AAC", "no audio stream in the music file", video},
         {"music without samples", video, silent, output, "AAC", "cannot decode the music file", silent},
+        {"music of 1 Hz", video, slow, output, "AAC", "its sample rate is 1 Hz", slow},
+        {"a FIFO as music", video, fifo, output, "AAC", "not a regular file (a FIFO)", fifo},
+        {"/dev/zero as music", video, endless, output, "AAC", "not a regular file (a device)", endless},
         {"missing video", d + "absent.mp4", music, output, "AAC", "cannot open the video file", d + "absent.mp4"},
         {"unknown encoder", video, music, output, "NoSuchCodec", "audio encoder \"NoSuchCodec\" not found", output},
         {"unwritable output", video, music, absentDir, "AAC", "cannot create the output file", absentDir},

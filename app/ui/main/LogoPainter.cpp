@@ -3,7 +3,8 @@
 #include "Log.h"
 #include "LogoPlacement.h"
 
-#include <QImageReader>
+#include "GPImage.h"
+
 #include <QPainter>
 
 TLogoPainter::TLogoPainter(TLogoSet logo, TLog* log) : FLogo(std::move(logo)), FLog(log) {}
@@ -16,15 +17,21 @@ void TLogoPainter::DrawLogo(QPainter& graphic, int w, int h)
     graphic.drawImage(LogoPlacement(FLogo, QSize(w, h), FPicture.size()), FPicture);
 }
 
+QString TLogoPainter::Fault() const
+{
+    return FFault;
+}
+
 void TLogoPainter::LoadPicture()
 {
-    QImageReader reader(FLogo.LogoFile);
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    QString reason;
+    const QImage picture = ReadGPImage(FLogo.LogoFile, TReadKind::Logo, &reason);
     if (picture.isNull()) {
+        FFault = QStringLiteral("The logo \"%1\" could not be read (%2); the run went on without it.")
+                     .arg(FLogo.LogoFile, reason);
         if (FLog)
             FLog->LogTimeMsg(QStringLiteral("Logo file cannot be read, frames go without logo: %1 (%2)")
-                                 .arg(FLogo.LogoFile, reader.errorString()));
+                                 .arg(FLogo.LogoFile, reason));
         return;
     }
     // Premultiplied: the form QPainter blends fastest onto every frame.

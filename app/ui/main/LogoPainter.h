@@ -22,6 +22,10 @@ public:
     // first call (on the worker) and kept for the rest of the run; a file that
     // cannot be read leaves every frame without logo and is logged once.
     void DrawLogo(QPainter& graphic, int w, int h);
+    // Why the logo was left out, naming its file, in the user's words; empty
+    // while it has not been read or when it was drawn. Asked once the run's
+    // frames are drawn.
+    QString Fault() const;
 
 private:
     void LoadPicture();
@@ -30,4 +34,5 @@ private:
     TLog* FLog;
     std::once_flag FLoaded;
     QImage FPicture;
+    QString FFault;
 };

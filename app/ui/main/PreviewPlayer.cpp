@@ -4,13 +4,13 @@
 #include "EngineError.h"
 #include "GIFImage.h"
 #include "Gif2Video.h"
+#include "GPImage.h"
 #include "ImageFileType.h"
 #include "RasterUtils.h"
 #include "TqamImage.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -91,9 +91,7 @@ void TPreviewPlayer::LoadPreview(const TCvTask& task)
         }
     } else {
         FGif.SetAnimate(false);
-        QImageReader reader(task.FInputFile);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
+        const QImage picture = ReadGPImage(task.FInputFile, TReadKind::Picture);
         FShowsPicture = !picture.isNull();
         FControls.imgPreview->SetPicture(QPixmap::fromImage(picture));
     }

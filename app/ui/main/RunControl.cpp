@@ -236,14 +236,20 @@ void TRunControl::ShowEnd()
     const TEnd end = *std::exchange(FPendingEnd, nullptr);
     const QString caption = FWindow.Caption();
     const QString summary = RunSummaryText(FJobCount, end.Completed, end.Skipped, end.Failed, end.Cancelled);
+    const QString logoFault = FLogoImage ? FLogoImage->Fault() : QString();
     if (!FFailure.isEmpty())
         Prompts().ShowMessage(ConversionFailedText(std::exchange(FFailure, QString())), caption, TMsgIcon::Error);
     if (end.Completed <= 0) {
+        if (!logoFault.isEmpty())
+            Prompts().ShowMessage(logoFault, caption, TMsgIcon::Warning);
         if (end.Failed == 0)
             Prompts().ShowMessage(summary + QLatin1Char('.'), caption, TMsgIcon::Information);
         return;
     }
-    if (!Prompts().AskYesNo(OpenOutputFolderQuestion(summary), caption))
+    const QString question = OpenOutputFolderQuestion(summary);
+    if (!Prompts().AskYesNo(logoFault.isEmpty() ? question : logoFault + QStringLiteral("
+
+") + question, caption))
         return;
     const TCvTask* task = FProj.CheckedTask(FFirstDone);
     if (!task && FProj.FTasks.Count() > 0)

@@ -1,0 +1,26 @@
+#pragma once
+// How large a picture and how long a video the program takes on. A few
+// frames of the largest picture must fit in memory at once, every side must
+// fit the video encoders, and a video must end within a day; a file asking
+// for more is refused with the numbers before anything is allocated for it.
+#include <QString>
+
+#include <cstdint>
+
+class TPictureLimits
+{
+public:
+    // The widest and tallest picture the video encoders take.
+    static constexpr int MaxSide = 16384;
+    // 64 megapixels: 256 MB for one RGB32 picture of that size.
+    static constexpr long long MaxPixels = 64'000'000;
+    static constexpr std::int64_t MaxVideoSeconds = 24 * 3600;
+
+    // Empty when a width x height picture is within the limits, else the
+    // reason in the user's words: "too large: 65536 × 1024 pixels, at most
+    // 16384 on a side".
+    static QString SizeFault(long long width, long long height);
+    // Empty when a video of frames frames at frameRate is within the limit,
+    // else "it would run 546 hours, at most 24 hours".
+    static QString LengthFault(std::int64_t frames, int frameRate);
+};

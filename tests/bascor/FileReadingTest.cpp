@@ -1,0 +1,205 @@
+// Reading the user's files: only regular files within their kind's size, at
+// once; pictures refused in the user's words; pictures cut short noticed.
+#include "EngineError.h"
+#include "GPImage.h"
+#include "PictureLimits.h"
+#include "RegularFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QString Write(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return fileName;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// A picture with detail all over, so that every part of the file matters.
+QImage Striped(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 91) & 0xFF, ((x ^ y) * 13) & 0xFF));
+    return image;
+}
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The signature and header of a PNG that says it is width x height.
+QByteArray PngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto big32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray chunk = "IHDR" + big32(width) + big32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + big32(13) + chunk + big32(Crc32(chunk));
+}
+
+class FileReadingTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& name) const { return FDir.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir FDir;
+};
+
+TEST_F(FileReadingTest, OnlyRegularFilesWithinTheirKindsSizeAreOpenedAndAtOnce)
+{
+    const QString fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = Path("zero");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString huge = Write(Path("huge"), "");
+    ASSERT_EQ(truncate(QFile::encodeName(huge).constData(), 1LL << 30), 0);  // sparse: no disk taken
+    const QString folder = Path("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socketPath = Path("socket");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(socketPath).constData());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct
+    {
+        const char* Name;
+        QString File;
+        const char* Reason;
+    } refused[] = {
+        {"FIFO", fifo, "not a regular file (a FIFO)"},
+        {"/dev/zero link", zero, "not a regular file (a device)"},
+        {"socket", socketPath, "not a regular file (a socket)"},
+        {"folder", folder, "a folder, not a file"},
+        {"missing", Path("missing"), "no such file"},
+        {"settings file of 1 GB", huge, "too large: 1 GB, at most 4 MB"},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(test.Name);
+        QElapsedTimer clock;
+        clock.start();
+        QFile file;
+        QString reason;
+        EXPECT_FALSE(TRegularFile::Open(file, test.File, TReadKind::Config, &reason));
+        EXPECT_FALSE(file.isOpen());
+        QByteArray bytes;
+        EXPECT_FALSE(TRegularFile::ReadAll(test.File, TReadKind::Config, bytes));
+        EXPECT_EQ(TRegularFile::Check(test.File, TReadKind::Config), reason);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(reason, QString::fromLatin1(test.Reason));
+    }
+    ::close(listener);
+
+    // The same size is fine for a bigger kind; a plain file reads whole.
+    EXPECT_EQ(TRegularFile::Check(huge, TReadKind::Music), QString());
+    QByteArray bytes;
+    ASSERT_TRUE(TRegularFile::ReadAll(Write(Path("small"), "settings"), TReadKind::Config, bytes));
+    EXPECT_EQ(bytes, "settings");
+    QFile file;
+    ASSERT_TRUE(TRegularFile::Open(file, Path("small"), TReadKind::Config));
+    EXPECT_EQ(file.fileName(), Path("small"));
+    EXPECT_EQ(file.readAll(), "settings");
+}
+
+TEST(PictureLimits, SidesPixelsAndLength)
+{
+    EXPECT_EQ(TPictureLimits::SizeFault(16384, 3906), QString());
+    EXPECT_EQ(TPictureLimits::SizeFault(65536, 1024),
+              QStringLiteral("too large: 65536 \u00D7 1024 pixels, at most 16384 on a side"));
+    EXPECT_EQ(TPictureLimits::SizeFault(8192, 8192),
+              QStringLiteral("too large: 8192 \u00D7 8192 pixels (67 megapixels), at most 64 megapixels"));
+    EXPECT_EQ(TPictureLimits::LengthFault(24LL * 3600 * 25, 25), QString());
+    // 3,000 frames of 655.35 s each, at 25 frames a second.
+    EXPECT_EQ(TPictureLimits::LengthFault(3000LL * 65535 / 100 * 25, 25),
+              QStringLiteral("it would run 546 hours, at most 24 hours"));
+}
+
+TEST_F(FileReadingTest, PicturesAreRefusedInTheUsersWords)
+{
+    const QString text = Write(Path("notes.png"), "just some text, no picture");
+    const QString huge = Write(Path("wide.png"), PngHeaderOnly(65536, 1024));
+    const QString fifo = Path("fifo.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct
+    {
+        const char* Name;
+        QString File;
+        const char* Reason;
+    } refused[] = {
+        {"text", text, "not a picture"},
+        {"65536 wide", huge, "too large: 65536 \u00D7 1024 pixels, at most 16384 on a side"},
+        {"FIFO", fifo, "not a regular file (a FIFO)"},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(test.Name);
+        const QString expected =
+            QStringLiteral("Cannot read picture \"%1\": %2").arg(test.File, QString::fromUtf8(test.Reason));
+        for (const bool sizeOnly : {true, false}) {
+            try {
+                sizeOnly ? void(GPImageSize(test.File)) : void(LoadGPImage(test.File));
+                ADD_FAILURE() << "not refused";
+            } catch (const EVexoError& e) {
+                EXPECT_EQ(e.Message(), expected);
+            }
+        }
+        QString reason;
+        EXPECT_TRUE(ReadGPImage(test.File, TReadKind::Logo, &reason).isNull());
+        EXPECT_EQ(reason, QString::fromUtf8(test.Reason));
+    }
+}
+
+TEST_F(FileReadingTest, PicturesCutShortAreNoticedAndStillLoad)
+{
+    const QImage image = Striped(64, 48);
+    for (const char* format : {"png", "jpeg", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QByteArray whole = Encoded(image, format);
+        const QString complete = Write(Path(QStringLiteral("whole.") + format), whole);
+        const QString half = Write(Path(QStringLiteral("half.") + format), whole.left(whole.size() / 2));
+        EXPECT_FALSE(GPImageCutShort(complete));
+        EXPECT_TRUE(GPImageCutShort(half));
+        EXPECT_EQ(GPImageSize(half), image.size());
+    }
+    // Trailing bytes after a complete picture are no damage.
+    const QString trailing = Write(Path("trailing.jpg"), Encoded(image, "jpeg") + QByteArray(100, 'x'));
+    EXPECT_FALSE(GPImageCutShort(trailing));
+}
+
+} // namespace
