@@ -231,6 +231,10 @@ bool TBaseImage2Video::LockedSetInputOutput()
 void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
 {
     RefuseOverwritingInput(FConvertFlag, FConvertFlag.FOutputFile);
+    // Refused before anything is written, not when the encoder starts.
+    const QString sizeFault = TPictureLimits::SizeFault(FOutWidth, FOutHeight);
+    if (!sizeFault.isEmpty())
+        RaiseError(QStringLiteral("The video of \"%1\" would be %2").arg(FConvertFlag.FInputFile, sizeFault));
     VideoFrameCount(); // refuses a count that does not fit before anything is written
     TPartFile::CheckWritable(FConvertFlag.FOutputFile);
     if (!InitFFVCL()) {

@@ -250,10 +250,12 @@ void TGif2Video::ConvertToImageSerial()
     const int count = FGif->Count();
     const int digits = DecimalDigits(count);
     // Every frame goes to a part file, and all are put in place only when the
-    // last is written: a cancelled or failed run leaves no new frames among
-    // those of an earlier run, which stay as they were. Declared first, so
-    // that the parts are removed after the writes in flight have ended.
+    // last is written: a cancelled run leaves no new frames among those of an
+    // earlier run, which stay as they were. A damaged frame keeps the frames
+    // written before it. Declared first, so that the parts left are removed
+    // after the writes in flight have ended.
     std::vector<std::unique_ptr<TPartFile>> parts;
+    size_t written = 0;
     // Declared before the writers, so that it outlives the writes in flight.
     const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw, count);
     const QString ext = writer.Extension();
@@ -272,28 +274,47 @@ void TGif2Video::ConvertToImageSerial()
         auto [index, done] = std::move(writing.front());
         writing.pop_front();
         done.get();
+        ++written;
         LogOut(QString::asprintf("SaveSubImageFile over: Index %d", index));
         const int percent = static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count));
         if (percent != std::exchange(lastPercent, percent))
             PostProgressMessage(percent);
     };
-    for (int i = 0; i < count; ++i) {
-        if (FGif->Images(i).EmptyRect())
-            continue;
-        CheckCancel();
-        const QString fileName =
-            FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
-        RefuseOverwritingInput(FConvertFlag, fileName);
-        parts.push_back(std::make_unique<TPartFile>(fileName));
-        writing.emplace_back(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
-        while (writing.size() > inFlight)
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (FGif->Images(i).EmptyRect())
+                continue;
+            CheckCancel();
+            const QString fileName =
+                FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
+            RefuseOverwritingInput(FConvertFlag, fileName);
+            parts.push_back(std::make_unique<TPartFile>(fileName));
+            writing.emplace_back(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
+            while (writing.size() > inFlight)
+                reportOldest();
+        }
+        while (!writing.empty())
             reportOldest();
+    } catch (const EVexoError&) {
+        // A damaged frame, not a cancel (which is no EVexoError): the frames
+        // before it are finished by now, or soon.
+        try {
+            while (!writing.empty())
+                reportOldest();
+        } catch (const EVexoError&) {
+            // A later failure among them: the first one is reported.
+        }
+        CommitParts(parts, written);
+        throw;
     }
-    while (!writing.empty())
-        reportOldest();
-    for (const auto& part : parts)
-        part->Commit();
+    CommitParts(parts, parts.size());
     PostSuccessMessage();
+}
+
+void TGif2Video::CommitParts(const std::vector<std::unique_ptr<TPartFile>>& parts, size_t count)
+{
+    for (size_t i = 0; i < count && i < parts.size(); ++i)
+        parts[i]->Commit();
 }
 
 std::future<void> TGif2Video::SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,

@@ -69,6 +69,8 @@ private:
     // picture (now, or on one of the writers when given).
     std::future<void> SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,
                                        TWorkerPool* writers);
+    // Puts the first count parts in place, in frame order.
+    static void CommitParts(const std::vector<std::unique_ptr<TPartFile>>& parts, size_t count);
     void RequireFrames() const;
 
     std::unique_ptr<TGIFImage> FGif;

@@ -5,6 +5,7 @@
 #include "GIFAnimation.h"
 #include "GIFImage.h"
 #include "ImageFileType.h"
+#include "RegularFile.h"
 #include "VideoFormatFacts.h"
 
 namespace {
@@ -68,8 +69,12 @@ void ReadImageInfo(TCvTask& task)
 {
     const int kind = GetImageFileType(task.FInputFile);
     task.FImageKind = static_cast<std::uint8_t>(kind);
-    if (!IsAcceptedImageKind(kind))
-        RaiseError("Invalid file type:\n" + task.FInputFile);
+    if (!IsAcceptedImageKind(kind)) {
+        const QString unreadable = TRegularFile::Check(task.FInputFile, TReadKind::Gif);
+        if (!unreadable.isEmpty())
+            RaiseError(QStringLiteral("Cannot read \"%1\": %2").arg(task.FInputFile, unreadable));
+        RaiseError("Invalid file type:\n" + task.FInputFile + "\n(not a picture: GIF, BMP, PNG and JPEG files are taken)");
+    }
     if (kind == IMAGE_TYPE_GIF)
         ReadGifInfo(task);
     else

@@ -3,6 +3,7 @@
 #include "EngineError.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -110,8 +111,39 @@ void WriteFileReplacing(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+// The reader passes text that is not valid in a UTF-16 or UTF-32 encoding
+// (a lone surrogate) on as replacement characters, silently. Text whose
+// encoding only its declaration names is left to the reader.
+bool BrokenUnicode(const QByteArray& bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes, u'<');
+    if (!encoding || (*encoding == QStringConverter::Utf8 && !bytes.startsWith("\xEF\xBB\xBF")))
+        return false;
+    QStringDecoder decoder(*encoding);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return true;
+    // The UTF-16 decoder lets a lone surrogate through.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ParseXmlDocument(const QByteArray& bytes, QDomDocument& doc, QString* errorText)
 {
+    if (BrokenUnicode(bytes)) {
+        if (errorText)
+            *errorText = QStringLiteral("text that is not valid in its encoding");
+        return false;
+    }
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     // Null at the top level. (A copy of a fresh QDomDocument would stay null

@@ -145,8 +145,9 @@ void TApp::WriteSystemHeader() const
 
 QString TApp::ChooseLogFile(const QString& dir)
 {
-    const QStringList names = QDir(dir).entryList({QStringLiteral("Log*.txt")}, QDir::Files | QDir::CaseSensitive,
-                                                  QDir::Name);
+    // Special files too, so that one of them under a log's name is passed over.
+    const QStringList names = QDir(dir).entryList({QStringLiteral("Log*.txt")},
+                                                  QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Name);
     if (names.isEmpty())
         return dir + QStringLiteral("Log.txt");
     QString latest = names.first();

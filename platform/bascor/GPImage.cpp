@@ -32,7 +32,7 @@ QSize CheckedSize(QImageReader& reader, const QString& fileName)
     const QSize size = reader.size();
     if (!size.isValid())
         RaiseUnreadable(fileName, QStringLiteral("not a picture"));
-    const QString fault = TPictureLimits::SizeFault(size.width(), size.height());
+    const QString fault = TPictureLimits::MemoryFault(size.width(), size.height());
     if (!fault.isEmpty())
         RaiseUnreadable(fileName, fault);
     return size;
@@ -80,13 +80,17 @@ QImage LoadGPImage(const QString& fileName)
 QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason, int fitSide)
 {
     QFile file;
-    if (!TRegularFile::Open(file, fileName, kind, reason))
+    // A picture built into the program (":/...") is no file of the user's.
+    const bool builtIn = fileName.startsWith(QLatin1Char(':'));
+    if (builtIn)
+        file.setFileName(fileName);
+    if (builtIn ? !file.open(QIODevice::ReadOnly) : !TRegularFile::Open(file, fileName, kind, reason))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {
-        const QString fault = TPictureLimits::SizeFault(size.width(), size.height());
+        const QString fault = TPictureLimits::MemoryFault(size.width(), size.height());
         if (!fault.isEmpty()) {
             if (reason)
                 *reason = fault;

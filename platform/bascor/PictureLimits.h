@@ -16,9 +16,12 @@ public:
     static constexpr long long MaxPixels = 64'000'000;
     static constexpr std::int64_t MaxVideoSeconds = 24 * 3600;
 
-    // Empty when a width x height picture is within the limits, else the
-    // reason in the user's words: "too large: 65536 × 1024 pixels, at most
-    // 16384 on a side".
+    // Empty when a width x height picture fits in memory, else the reason in
+    // the user's words: "too large: 8192 × 8192 pixels (67 megapixels), at
+    // most 64 megapixels". For every picture read.
+    static QString MemoryFault(long long width, long long height);
+    // MemoryFault, and the encoders' sides: "too large: 65536 × 1024 pixels,
+    // at most 16384 on a side". For a video's pictures.
     static QString SizeFault(long long width, long long height);
     // Empty when a video of frames frames at frameRate is within the limit,
     // else "it would run 546 hours, at most 24 hours".

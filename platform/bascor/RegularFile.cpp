@@ -51,9 +51,14 @@ void SetReason(QString* reason, const QString& text)
 // again for the regular file, where it means nothing anyway.
 int OpenDescriptor(const QString& fileName, TReadKind kind, QString* reason)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        SetReason(reason, ErrnoText(errno));
+        const int error = errno;
+        // A socket cannot be opened at all; what it is says more than errno.
+        struct stat info {};
+        const bool special = ::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
+        SetReason(reason, special ? KindOfSpecialFile(info.st_mode) : ErrnoText(error));
         return -1;
     }
     struct stat info {};

@@ -331,7 +331,7 @@ void TGIFImage::Impl::Load(const QString& fileName)
     if (width <= 0 || height <= 0)
         RaiseError(QStringLiteral("The GIF file \"%1\" has an impossible size (%2 x %3).")
                        .arg(fileName).arg(width).arg(height));
-    const QString sizeFault = TPictureLimits::SizeFault(width, height);
+    const QString sizeFault = TPictureLimits::MemoryFault(width, height);
     if (!sizeFault.isEmpty())
         RaiseError(QStringLiteral("The GIF file \"%1\" is %2.").arg(fileName, sizeFault));
     const ColorMapObject* map = gif->SColorMap;
@@ -410,7 +410,7 @@ bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, con
     gif->ImageCount = 0;
 
     const GifImageDesc& desc = gif->Image;
-    const QString sizeFault = TPictureLimits::SizeFault(desc.Width, desc.Height);
+    const QString sizeFault = TPictureLimits::MemoryFault(desc.Width, desc.Height);
     if (!sizeFault.isEmpty())
         RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(index).arg(Owner.FFileName, sizeFault));
     if (!SkipFrameData(gif))

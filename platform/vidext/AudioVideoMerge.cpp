@@ -77,9 +77,14 @@ T* Checked(T* object, const QString& stage, const QString& file)
 // takes longer is no music the merge can use.
 constexpr auto OPEN_TIME_LIMIT = std::chrono::seconds(20);
 
-int PastDeadline(void* deadline)
+// The library keeps its own copy of the interrupt callback in the file it
+// opens, for the input's whole life: the deadline it reads lives with the
+// thread, which runs the whole merge, and is lifted once the input is open.
+thread_local std::chrono::steady_clock::time_point GOpenDeadline = std::chrono::steady_clock::time_point::max();
+
+int PastDeadline(void*)
 {
-    return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline) ? 1 : 0;
+    return std::chrono::steady_clock::now() > GOpenDeadline ? 1 : 0;
 }
 
 TInputContextPtr OpenInput(const QString& file, const QString& kind)
@@ -89,16 +94,19 @@ TInputContextPtr OpenInput(const QString& file, const QString& kind)
     if (!fault.isEmpty())
         throw EMergeFailure(QStringLiteral("Merge: cannot open the %1 \"%2\": %3").arg(kind, file, fault));
     AVFormatContext* raw = Checked(avformat_alloc_context(), QStringLiteral("cannot open the %1").arg(kind), file);
-    auto deadline = std::chrono::steady_clock::now() + OPEN_TIME_LIMIT;
-    raw->interrupt_callback = {PastDeadline, &deadline};
+    GOpenDeadline = std::chrono::steady_clock::now() + OPEN_TIME_LIMIT;
+    raw->interrupt_callback = {PastDeadline, nullptr};
     int ret = avformat_open_input(&raw, LocalPath(file).constData(), nullptr, nullptr);
-    if (ret < 0)
+    if (ret < 0) {
+        GOpenDeadline = std::chrono::steady_clock::time_point::max();
         Fail(QStringLiteral("cannot open the %1").arg(kind), file, ret);
+    }
     TInputContextPtr input(raw);
     ret = avformat_find_stream_info(input.get(), nullptr);
+    // Reading on is bounded by the video's length.
+    GOpenDeadline = std::chrono::steady_clock::time_point::max();
     if (ret < 0)
         Fail(QStringLiteral("cannot read the streams of the %1").arg(kind), file, ret);
-    input->interrupt_callback = {};  // reading on is bounded by the video's length
     return input;
 }
 

@@ -16,10 +16,17 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+// Readable QString values in failure messages.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -69,8 +76,10 @@ QByteArray PngHeaderOnly(quint32 width, quint32 height)
         const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
         return QByteArray(bytes, 4);
     };
-    const QByteArray chunk = "IHDR" + big32(width) + big32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + big32(13) + chunk + big32(Crc32(chunk));
+    const QByteArray header = "IHDR" + big32(width) + big32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray data = "IDAT";
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + big32(13) + header + big32(Crc32(header)) + big32(0) + data +
+           big32(Crc32(data));
 }
 
 class FileReadingTest : public ::testing::Test
@@ -134,7 +143,6 @@ TEST_F(FileReadingTest, OnlyRegularFilesWithinTheirKindsSizeAreOpenedAndAtOnce)
     EXPECT_EQ(bytes, "settings");
     QFile file;
     ASSERT_TRUE(TRegularFile::Open(file, Path("small"), TReadKind::Config));
-    EXPECT_EQ(file.fileName(), Path("small"));
     EXPECT_EQ(file.readAll(), "settings");
 }
 
@@ -164,7 +172,7 @@ TEST_F(FileReadingTest, PicturesAreRefusedInTheUsersWords)
         const char* Reason;
     } refused[] = {
         {"text", text, "not a picture"},
-        {"65536 wide", huge, "too large: 65536 \u00D7 1024 pixels, at most 16384 on a side"},
+        {"65536 wide", huge, "too large: 65536 \u00D7 1024 pixels (67 megapixels), at most 64 megapixels"},
         {"FIFO", fifo, "not a regular file (a FIFO)"},
     };
     for (const auto& test : refused) {

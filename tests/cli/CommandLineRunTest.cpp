@@ -155,10 +155,10 @@ TEST_F(CommandLineRunTest, NamesThatAreNotUtf8AreKeptByteForByte)
         std::vector<QByteArray> Written;
         QByteArray Printed;
     } cases[] = {
-        {"input", R"("$(printf 'bad\377.gif')")", {"bad\xff.avi"}, "bad\xff.avi"},
-        {"output", R"(a.gif "$(printf 'o\377\376.mp4')")", {"o\xff\xfe.mp4"}, "o\xff\xfe.mp4"},
-        {"frames", R"("$(printf 'bad\377.gif')" PNG)", {"bad\xff_1.png", "bad\xff_2.png", "bad\xff_3.png"}, ""},
-        {"folder", R"(a.gif "$(printf 'f\377')" BITMAP)", {"f\xff/a_1.bmp", "f\xff/a_2.bmp", "f\xff/a_3.bmp"}, "f\xff/"},
+        {"input", R"sh("$(printf 'bad\377.gif')")sh", {"bad\xff.avi"}, "bad\xff.avi"},
+        {"output", R"sh(a.gif "$(printf 'o\377\376.mp4')")sh", {"o\xff\xfe.mp4"}, "o\xff\xfe.mp4"},
+        {"frames", R"sh("$(printf 'bad\377.gif')" PNG)sh", {"bad\xff_1.png", "bad\xff_2.png", "bad\xff_3.png"}, ""},
+        {"folder", R"sh(a.gif "$(printf 'f\377')" BITMAP)sh", {"f\xff/a_1.bmp", "f\xff/a_2.bmp", "f\xff/a_3.bmp"}, "f\xff/"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);

@@ -236,26 +236,43 @@ TEST_F(ConvertThreadTest, FrameCountsBeyondTheEncodersRangeAreRefused)
     EXPECT_FALSE(QFileInfo::exists(Path("forever.mp4")));
 }
 
-TEST_F(ConvertThreadTest, VideoLongerThanADayIsRefusedAtOnceWithItsLength)
+TEST_F(ConvertThreadTest, VideosTooLongOrTooWideAreRefusedAtOnceWithTheNumbers)
 {
-    // 3,000 dots shown 655.35 seconds each: a GIF of a few kilobytes asking
-    // for a video of 546 hours.
-    TGifWriter writer(2, 2);
-    writer.SetGlobalPalette({0x000000, 0xFFFFFF});
+    // 3,000 dots shown 655.35 seconds each (a minute each, as the timing
+    // caps long delays): a GIF of a few kilobytes asking for 50 hours.
+    TGifWriter longGif(2, 2);
+    longGif.SetGlobalPalette({0x000000, 0xFFFFFF});
     for (int i = 0; i < 3000; ++i)
-        writer.AddFrame({.rect = QRect(i % 2, 0, 1, 1), .delay = 65535, .pixels = {1}});
-    const QString gif = Path("long.gif");
-    ASSERT_TRUE(writer.Save(gif));
-    TConvertFlagV job = MakeVideoJob(gif, Path("long.mp4"));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(Run({job}, MakeRunFlags(&Recorder, Dir.path())));
-    EXPECT_LT(clock.elapsed(), 10000);
-    ASSERT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), 1u);
-    const QString error = Recorder.Of(WM_CONVERT_ERROR).at(0).Text;
-    EXPECT_TRUE(error.contains(gif)) << error.toStdString();
-    EXPECT_TRUE(error.contains("hours, at most 24 hours")) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Path("long.mp4")));
+        longGif.AddFrame({.rect = QRect(i % 2, 0, 1, 1), .delay = 65535, .pixels = {1}});
+    ASSERT_TRUE(longGif.Save(Path("long.gif")));
+    // Fine as pictures, too wide for any video encoder.
+    TGifWriter wideGif(16385, 2);
+    wideGif.SetGlobalPalette({0x000000, 0xFFFFFF});
+    wideGif.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {1}});
+    ASSERT_TRUE(wideGif.Save(Path("wide.gif")));
+    const struct
+    {
+        const char* Name;
+        const char* Says;
+    } cases[] = {
+        {"long", "is too long: it would run 50 hours, at most 24 hours"},
+        {"wide", "would be too large: 16388 \u00D7 4 pixels, at most 16384 on a side"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Recorder.Messages.clear();
+        const QString gif = Path(QString::fromLatin1(test.Name) + ".gif");
+        TConvertFlagV job = MakeVideoJob(gif, Path(QString::fromLatin1(test.Name) + ".mp4"));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(Run({job}, MakeRunFlags(&Recorder, Dir.path())));
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_EQ(Recorder.Of(WM_CONVERT_ERROR).size(), 1u);
+        const QString error = Recorder.Of(WM_CONVERT_ERROR).at(0).Text;
+        EXPECT_TRUE(error.contains(gif)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(test.Says))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(job.FOutputFile));
+    }
 }
 
 TEST_F(ConvertThreadTest, ProgressPacksJobCountAndIndexAndEveryMessageCarriesTheRun)

@@ -275,8 +275,6 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
     // A few dozen bytes asking for gigabytes: one dot on an 8192 x 8192 screen.
     TGifWriter tiny = Writer(8192, 8192);
     tiny.AddFrame({.rect = QRect(0, 0, 1, 1), .delay = 65535, .pixels = {0}});
-    TGifWriter wide = Writer(16385, 2);
-    wide.AddFrame({.rect = QRect(0, 0, 1, 1), .pixels = {0}});
     const auto fifo = Dir.filePath("fifo.gif");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
@@ -292,7 +290,6 @@ TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
         {"zero width screen", Write(zero, "zero.gif"), "impossible size"},
         {"8192 x 8192 screen of one dot", Write(tiny, "tiny.gif"),
          "too large: 8192 \u00D7 8192 pixels (67 megapixels), at most 64 megapixels"},
-        {"16385 wide", Write(wide, "wide.gif"), "too large: 16385 \u00D7 2 pixels, at most 16384 on a side"},
         {"FIFO", fifo, "not a regular file (a FIFO)"},
         {"garbage block", Write(noFrames.SaveToBytes().chopped(1) + "\x99garbage", "garbage.gif"), "damaged"},
     };

@@ -207,7 +207,7 @@ TEST_F(ConfigTest, DamagedFileIsKeptAsideWithOneNoticeAndWhatParsedIsKept)
         {"truncated", full.left(full.size() / 2), true},
         {"BOM only", full.left(2), false},
         {"bit flipped in a closing tag", bitFlipped, true},
-        {"broken UTF-16", badUtf16, true},
+        {"broken UTF-16", badUtf16, false},
         {"not XML", QByteArray("DefFPS=30\n"), false},
         {"binary", binary, false},
         {"two roots", ConfigXml("<Unknown>30</Unknown>") + "<Config/>", false},
@@ -240,8 +240,8 @@ TEST_F(ConfigTest, DamagedFileIsKeptAsideWithOneNoticeAndWhatParsedIsKept)
         EXPECT_EQ(ReadFile(ConfigDir() + kept[0]), test.Bytes);
         EXPECT_FALSE(QFile::exists(ConfigFile()));
         const QString notice = config->TakeNotice();
-        EXPECT_TRUE(notice.contains(ConfigFile())) << notice;
-        EXPECT_TRUE(notice.contains(kept[0])) << notice;
+        EXPECT_TRUE(notice.contains(ConfigFile())) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(kept[0])) << notice.toStdString();
         EXPECT_TRUE(config->TakeNotice().isEmpty()) << "told once";
         ASSERT_TRUE(config->Save(true));  // the defaults take the file's place
     }
@@ -288,8 +288,8 @@ TEST_F(ConfigTest, SpecialOrHugeFileInPlaceOfTheSettingsIsRefusedAtOnce)
         EXPECT_LT(clock.elapsed(), 1000);
         ExpectDefaults(config);
         const QString notice = config.TakeNotice();
-        EXPECT_TRUE(notice.contains(ConfigFile())) << notice;
-        EXPECT_TRUE(notice.contains(QString::fromLatin1(test.Reason))) << notice;
+        EXPECT_TRUE(notice.contains(ConfigFile())) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromLatin1(test.Reason))) << notice.toStdString();
         EXPECT_EQ(QDir(ConfigDir()).entryList({QStringLiteral("ConfigSet.cvset.damaged-*")}, QDir::AllEntries | QDir::System).size(), 1);
     }
 }

@@ -416,7 +416,8 @@ TEST_F(TProjectTest, TwoTasksWritingOneFileAreRefusedBeforeTheRunNamingBothRows)
 {
     // a/anim.gif and b/anim.gif into one folder: the same video, or the same
     // frame names; through a linked folder too.
-    QDir().mkpath(Path("out"));
+    for (const char* folder : {"a", "b", "out"})
+        QDir().mkpath(Path(folder));
     ASSERT_TRUE(QFile::link(Path("out"), Path("linked")));
     const QString first = WriteTestGif(Path("a/anim.gif"), QSize(8, 8));
     const QString other = WriteTestGif(Path("b/other.gif"), QSize(8, 8));

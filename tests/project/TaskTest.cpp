@@ -130,9 +130,10 @@ TEST_F(TProjectTest, NewTaskFromStillPicture)
 TEST_F(TProjectTest, UnsupportedOrBrokenInputAddsNothing)
 {
     const QString text = WriteBytes(Path("notes.gif"), "just some text, not a picture");
-    EXPECT_EQ(ErrorOf(*FProj, text), ("Invalid file type:\n" + text).toStdString());
+    EXPECT_EQ(ErrorOf(*FProj, text),
+              ("Invalid file type:\n" + text + "\n(not a picture: GIF, BMP, PNG and JPEG files are taken)").toStdString());
     const QString missing = Path("missing.png");
-    EXPECT_EQ(ErrorOf(*FProj, missing), ("Invalid file type:\n" + missing).toStdString());
+    EXPECT_EQ(ErrorOf(*FProj, missing), ("Cannot read \"" + missing + "\": no such file").toStdString());
 
     // Right signatures, wrong insides: the loaders' own errors come through.
     const QString badGif = WriteBytes(Path("bad.gif"), QByteArray("GIF89a") + QByteArray(3, '\xff'));

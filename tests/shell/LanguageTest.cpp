@@ -93,9 +93,10 @@ TEST_F(LanguageTest, BrokenFileShowsTheMessageOnceAndIsNeverUsed)
         EXPECT_FALSE(language.Load(QString::fromLatin1(test.Name)));
         EXPECT_LT(clock.elapsed(), 1000);
         ASSERT_EQ(Shown().size(), 1);
-        EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Error: Load language failed, please check!"))) << Shown()[0];
+        const std::string shown = Shown()[0].toStdString();
+        EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Error: Load language failed, please check!"))) << shown;
         EXPECT_TRUE(Shown()[0].contains(folder + QString::fromLatin1(test.Name) + QStringLiteral(".xml")));
-        EXPECT_TRUE(Shown()[0].contains(QString::fromLatin1(test.Reason))) << Shown()[0];
+        EXPECT_TRUE(Shown()[0].contains(QString::fromLatin1(test.Reason))) << shown;
         EXPECT_FALSE(language.IsLoaded());
         EXPECT_EQ(language.Translate(QStringLiteral("CUI_TBaseUI3Form_btnOkMe")), QString());
 

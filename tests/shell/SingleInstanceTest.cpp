@@ -124,7 +124,7 @@ TEST_F(SingleInstanceTest, LockWithoutARunningWindowIsStale)
 
         TSingleInstance first(dir);
         ASSERT_TRUE(first.IsFirstInstance());
-        EXPECT_TRUE(first.LockProblem().isEmpty()) << first.LockProblem();
+        EXPECT_TRUE(first.LockProblem().isEmpty()) << first.LockProblem().toStdString();
         THeard heard(first);
         TSingleInstance second(dir);
         EXPECT_FALSE(second.IsFirstInstance());
@@ -139,8 +139,8 @@ TEST_F(SingleInstanceTest, LockThatCannotBeTakenSaysWhyAndTheWindowStillOpens)
     ASSERT_TRUE(QDir().mkpath(probe.LockFileName() + QStringLiteral("/something of the user's")));
     TSingleInstance first(Folder());
     EXPECT_TRUE(first.IsFirstInstance());
-    EXPECT_TRUE(first.LockProblem().contains(probe.LockFileName())) << first.LockProblem();
-    EXPECT_TRUE(first.LockProblem().contains(QStringLiteral("remove"))) << first.LockProblem();
+    EXPECT_TRUE(first.LockProblem().contains(probe.LockFileName())) << first.LockProblem().toStdString();
+    EXPECT_TRUE(first.LockProblem().contains(QStringLiteral("remove"))) << first.LockProblem().toStdString();
     EXPECT_TRUE(QFileInfo::exists(probe.LockFileName() + QStringLiteral("/something of the user's")));
 }
 
