@@ -1,5 +1,7 @@
 #include "NameAliases.h"
 
+#include "PartFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,14 +24,6 @@ QByteArray CurrentFolder()
         buffer.resize(buffer.size() * 2);
     }
     return QByteArray(buffer.data());
-}
-
-// The earlier file's permissions, for the file that replaces it.
-void KeepMode(const QByteArray& from, const QByteArray& to)
-{
-    struct stat earlier {};
-    if (::stat(to.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode))
-        ::chmod(from.constData(), earlier.st_mode & 07777);
 }
 
 } // namespace
@@ -167,7 +161,7 @@ void TNameAliases::RenameWritten(const QString& folder, QDir::Filters kind) cons
         for (const QString& file : written) {
             const QByteArray from = folderBytes + QFile::encodeName(file);
             const QByteArray to = folderBytes + name.RealBase + QFile::encodeName(file.mid(name.AliasBase.size()));
-            KeepMode(from, to);
+            TPartFile::KeepMode(from, to);
             std::rename(from.constData(), to.constData());
         }
     }

@@ -51,14 +51,6 @@ void RemoveStaleParts(const QString& folder)
             QFile::remove(part.absoluteFilePath());
 }
 
-// A file that replaces another keeps its permissions: the user may have made
-// the earlier one readable to others, or not.
-void KeepMode(const QByteArray& part, const QByteArray& target)
-{
-    struct stat earlier {};
-    if (::stat(target.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode))
-        ::chmod(part.constData(), earlier.st_mode & 07777);
-}
 
 QString PartName(const QString& finalFile)
 {
@@ -127,6 +119,14 @@ void TPartFile::Commit()
         RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));
     }
     FDone = true;
+}
+
+// The user may have made the earlier file readable to others, or not.
+void TPartFile::KeepMode(const QByteArray& file, const QByteArray& replaced)
+{
+    struct stat earlier {};
+    if (::stat(replaced.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+        ::chmod(file.constData(), earlier.st_mode & 07777);
 }
 
 void TPartFile::Discard()

@@ -12,6 +12,7 @@
 // A part that replaces a file takes that file's permissions. Parts older than
 // a day, left by a program that was killed, are removed from a folder when
 // the program first writes there.
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
     void Commit();
     // Removes the part now; the final file stays as it was.
     void Discard();
+
+    // Gives file, about to replace the file replaced, that file's permissions.
+    static void KeepMode(const QByteArray& file, const QByteArray& replaced);
 
     // Has write fill the part, then puts it in place; an error raised by
     // write leaves the final file as it was.
