@@ -247,9 +247,7 @@ void TRunControl::ShowEnd()
         return;
     }
     const QString question = OpenOutputFolderQuestion(summary);
-    if (!Prompts().AskYesNo(logoFault.isEmpty() ? question : logoFault + QStringLiteral("
-
-") + question, caption))
+    if (!Prompts().AskYesNo(logoFault.isEmpty() ? question : logoFault + QStringLiteral("\n\n") + question, caption))
         return;
     const TCvTask* task = FProj.CheckedTask(FFirstDone);
     if (!task && FProj.FTasks.Count() > 0)
