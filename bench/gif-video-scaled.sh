@@ -5,10 +5,10 @@
 # multiples of 4, beside `ffmpeg -vf fps=25,scale=W:H` with the same encoder
 # settings (libx264 medium 2 Mb/s, yuv420p), interleaved.
 #
-# Scaling: ours composes at the GIF's size and scales the RGB picture with Qt's
-# smooth transformation (bilinear when enlarging, an area average when
-# shrinking); ffmpeg's scale filter uses swscale's bicubic. One frame of each
-# output is compared (PSNR, luma) with the GIF's frame scaled by Lanczos.
+# Scaling: ours composes and converts to yuv420p at the GIF's size and scales
+# the planes with swscale's bicubic; ffmpeg's scale filter uses swscale's
+# bicubic too (from the decoder's RGB). One frame of each output is compared
+# (PSNR, luma) with the GIF's frame scaled by Lanczos.
 #     bench/gif-video-scaled.sh [GIF names]    (default: small large odd)
 source "$(dirname "$0")/common.sh"
 names=("$@")

@@ -22,11 +22,6 @@
 #include <cmath>
 
 namespace {
-int RoundUpTo4(int value)
-{
-    return static_cast<int>(std::ceil(value / 4.0)) * 4;
-}
-
 const QString X264_PRESET = QStringLiteral("libx264-default");
 } // namespace
 
@@ -113,10 +108,22 @@ void TBaseImage2Video::RefuseOverwritingInput(const TConvertFlagV& job, const QS
                        .arg(outputFile, job.FInputFile));
 }
 
+int TBaseImage2Video::RoundUpTo4(int value)
+{
+    return static_cast<int>(std::ceil(value / 4.0)) * 4;
+}
+
 void TBaseImage2Video::SetOutputSize(int width, int height)
 {
     FOutWidth = RoundUpTo4(width);
     FOutHeight = RoundUpTo4(height);
+    SetDrawSize(FOutWidth, FOutHeight);
+}
+
+void TBaseImage2Video::SetDrawSize(int width, int height)
+{
+    FDrawWidth = width;
+    FDrawHeight = height;
 }
 
 void TBaseImage2Video::CreateOutputFolder(const QString& folder) const
@@ -155,8 +162,8 @@ bool TBaseImage2Video::SetInputOutput()
 {
     const TVideoOutputConfig& config = FConvertFlag.FVideoConfig;
     const QString parameters = QString::asprintf("a=%lld;r=%d/%d;s=%d*%d;bpp=%d;t=%s;pf=yuv420p",
-                                                 FFrameAdapter->Id(), config.FrameRate, 1, FOutWidth,
-                                                 FOutHeight, 24, "yuv");
+                                                 FFrameAdapter->Id(), config.FrameRate, 1, FDrawWidth,
+                                                 FDrawHeight, 24, "yuv");
     FEncoder->ClearTasks();
 
     // The output appears under its name only once complete (the merge does
@@ -286,7 +293,7 @@ int TBaseImage2Video::FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info)
     if (n < 5)
         LogOut(QString::asprintf("FIAReadFrameDC Frame: %d", n));
     if (FFrameBitmap.isNull()) {
-        FFrameBitmap = QImage(FOutWidth, FOutHeight, QImage::Format_RGB32);
+        FFrameBitmap = QImage(FDrawWidth, FDrawHeight, QImage::Format_RGB32);
         FFrameBitmap.fill(Qt::black);
     }
     int r = -1;

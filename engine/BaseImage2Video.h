@@ -71,8 +71,13 @@ protected:
     bool CancelRequested() const;
     // Raises ECancelled when the run is being stopped.
     void CheckCancel() const;
-    // Picture size rounded up to multiples of 4.
+    // Picture size rounded up to multiples of 4; the frames are drawn at that
+    // size too, until SetDrawSize says otherwise.
     void SetOutputSize(int width, int height);
+    // Frames drawn at this size are scaled to the output size by the encoder
+    // kit, on the YUV planes.
+    void SetDrawSize(int width, int height);
+    static int RoundUpTo4(int value);
     // Creates the folder that will hold fileName; raises an error naming it.
     void CreateOutputFolder(const QString& folder) const;
     // Runs the encoder task to its end and, when asked, the music pass.
@@ -86,6 +91,9 @@ protected:
     std::unique_ptr<TFrameInputAdapter> FFrameAdapter;
     int FOutWidth = 0;
     int FOutHeight = 0;
+    // The size FFDrawFrame draws at.
+    int FDrawWidth = 0;
+    int FDrawHeight = 0;
     QString FTempVideoFile;
     int FPassCount = 1;
     int FPassIndex = 0;

@@ -185,13 +185,13 @@ int TGif2Video::FFDrawFrame(QImage& dc, int n)
         RestartComposition();
     while (FCompositor->Current() < k)
         DrawNextSubImage();
-    if (picture.width() == FOutWidth && picture.height() == FOutHeight)
+    if (picture.width() == FDrawWidth && picture.height() == FDrawHeight)
         dc = picture;
     else
-        dc = picture.scaled(FOutWidth, FOutHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        dc = picture.scaled(FDrawWidth, FDrawHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (FConfigFlag.FOnCustomDraw) {
         QPainter painter(&dc);
-        FConfigFlag.FOnCustomDraw(&painter, FOutWidth, FOutHeight, n - 1, VideoFrameCount());
+        FConfigFlag.FOnCustomDraw(&painter, FDrawWidth, FDrawHeight, n - 1, VideoFrameCount());
     }
     return 0;
 }
@@ -225,7 +225,21 @@ void TGif2Video::PrepareVideo()
         SetOutputSize(FGif->Width(), FGif->Height());
     else
         SetOutputSize(FConvertFlag.FVideoConfig.Width, FConvertFlag.FVideoConfig.Height);
+    ChooseDrawSize();
     DecodeFirstFrames();
+}
+
+// A video of another size than the GIF's is drawn at the GIF's size and
+// scaled by the encoder kit on the YUV planes (bicubic): the colour conversion
+// sees the GIF's pixels only, the scaler 1.5 bytes a pixel instead of 4, and
+// shrinking keeps more detail than Qt's smooth scaling. A size that only rounds
+// the GIF's up to multiples of 4 keeps the stretch it always had, and so does
+// a video with a drawing hook, which draws at the video's size.
+void TGif2Video::ChooseDrawSize()
+{
+    const bool resized = FOutWidth != RoundUpTo4(FGif->Width()) || FOutHeight != RoundUpTo4(FGif->Height());
+    if (resized && !FConfigFlag.FOnCustomDraw)
+        SetDrawSize(FGif->Width(), FGif->Height());
 }
 
 // The first frames are decoded while the FFmpeg libraries are still opening,

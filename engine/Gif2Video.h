@@ -65,6 +65,7 @@ private:
     std::unique_ptr<TByteMask> TakeDecodedSubImage(int index);
     void DecodeAhead(int first);
     void DecodeFirstFrames();
+    void ChooseDrawSize();
     // Composes frame index and writes the part file that becomes its
     // picture (now, or on one of the writers when given).
     std::future<void> SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,

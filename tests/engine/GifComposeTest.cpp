@@ -5,6 +5,7 @@
 #include "GifWriter.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,59 @@ TEST_F(GifComposeTest, GifVideosEndToEnd)
         EXPECT_EQ(info.VideoFrames, c.Frames);
         EXPECT_EQ(info.VideoCodec, c.Codec);
         EXPECT_EQ(QSize(info.Width, info.Height), QSize(152, 100));
+    }
+}
+
+TEST_F(GifComposeTest, AVideoOfAnotherSizeShowsTheWholeGifScaled)
+{
+    // Four quadrants of an odd-sized GIF, each checked at its centre.
+    const QSize gifSize(61, 41);
+    TGifFrameSpec quadrants = Solid({0, 0, gifSize.width(), gifSize.height()}, RED);
+    for (int y = 0; y < gifSize.height(); ++y)
+        for (int x = 0; x < gifSize.width(); ++x)
+            quadrants.pixels[static_cast<size_t>(y * gifSize.width() + x)] =
+                y < 20 ? (x < 30 ? RED : BLUE) : (x < 30 ? GREEN : YELLOW);
+    const QString gif = WriteGif(gifSize.width(), gifSize.height(), {quadrants}, "quadrants.gif");
+    struct { const char* Name; QSize Asked; QSize Video; bool Hook; } cases[] = {
+        {"twice.mp4", {122, 82}, {124, 84}, false},
+        {"half.mp4", {31, 21}, {32, 24}, false},
+        {"hooked.mp4", {122, 82}, {124, 84}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageRecorder recorder;
+        TConvertFlagV job = MakeVideoJob(gif, Dir.filePath(c.Name));
+        job.FKeepOrigSize = false;
+        job.FVideoConfig.Width = c.Asked.width();
+        job.FVideoConfig.Height = c.Asked.height();
+        job.FVideoConfig.VideoBitrate = 2000000;
+        TConfigFlagV config = MakeRunFlags(&recorder, Dir.path());
+        QSize hookSize;
+        if (c.Hook)
+            config.FOnCustomDraw = [&hookSize](QPainter* painter, int w, int h, int, int) {
+                hookSize = QSize(w, h);
+                painter->fillRect(w - 8, h - 8, 8, 8, QColor(0xFF, 0x00, 0xFF));
+            };
+        std::vector<const TConvertFlagV*> jobs{&job};
+        TConvertThreadV thread(jobs, config);
+        ASSERT_TRUE(RunToEnd(thread));
+        ASSERT_EQ(recorder.Summary(), "S0 F1/0");
+        const TMediaInfo info = ProbeMedia(job.FOutputFile);
+        ASSERT_EQ(QSize(info.Width, info.Height), c.Video);
+        const std::vector<QImage> pictures = DecodeVideoPictures(job.FOutputFile, info.Width, info.Height);
+        ASSERT_FALSE(pictures.empty());
+        const QImage& picture = pictures.front();
+        const int w = c.Video.width(), h = c.Video.height();
+        EXPECT_EQ(NearestPaletteIndex(picture.pixel(w / 4, h / 4)), RED);
+        EXPECT_EQ(NearestPaletteIndex(picture.pixel(3 * w / 4, h / 4)), BLUE);
+        EXPECT_EQ(NearestPaletteIndex(picture.pixel(w / 4, 3 * h / 4)), GREEN);
+        if (c.Hook) {
+            EXPECT_EQ(hookSize, c.Video) << "the hook draws on the video's picture";
+            EXPECT_EQ(NearestPaletteIndex(picture.pixel(w - 4, h - 4)), MAGENTA);
+        } else {
+            EXPECT_EQ(NearestPaletteIndex(picture.pixel(3 * w / 4, 3 * h / 4)), YELLOW);
+            EXPECT_EQ(NearestPaletteIndex(picture.pixel(w - 2, h - 2)), YELLOW) << "the GIF fills the picture";
+        }
     }
 }
 
