@@ -1,11 +1,23 @@
 #include "WorkerPool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
-TWorkerPool::TWorkerPool(int threads)
+namespace {
+// Linux gives each thread a nice level of its own.
+void LowerCallingThreadPriority()
+{
+    constexpr int LowestPriority = 19;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
+}
+} // namespace
+
+TWorkerPool::TWorkerPool(int threads, TPriority priority)
 {
     for (int i = 0; i < std::max(1, threads); ++i)
-        FThreads.emplace_back([this] { Run(); });
+        FThreads.emplace_back([this, priority] { Run(priority); });
 }
 
 TWorkerPool::~TWorkerPool()
@@ -31,8 +43,10 @@ std::future<void> TWorkerPool::Submit(std::function<void()> job)
     return result;
 }
 
-void TWorkerPool::Run()
+void TWorkerPool::Run(TPriority priority)
 {
+    if (priority == TPriority::Background)
+        LowerCallingThreadPriority();
     for (;;) {
         std::packaged_task<void()> task;
         {

@@ -3,6 +3,10 @@
 // per job. Jobs start in the order they were submitted; a job's result or
 // exception comes back through its future. Destroying the pool runs the jobs
 // still queued, then joins the threads.
+//
+// A pool of background priority runs its jobs only with the processor time
+// that nothing else wants (the lowest nice level of its threads): work that
+// may fall behind while a conversion runs, such as a preview.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,7 +18,8 @@
 class TWorkerPool
 {
 public:
-    explicit TWorkerPool(int threads);
+    enum class TPriority { Normal, Background };
+    explicit TWorkerPool(int threads, TPriority priority = TPriority::Normal);
     ~TWorkerPool();
     TWorkerPool(const TWorkerPool&) = delete;
     TWorkerPool& operator=(const TWorkerPool&) = delete;
@@ -22,7 +27,7 @@ public:
     std::future<void> Submit(std::function<void()> job);
 
 private:
-    void Run();
+    void Run(TPriority priority);
 
     std::mutex FLock;
     std::condition_variable FWake;

@@ -4,8 +4,10 @@
 #include "GIFImage.h"
 #include "GifCompositor.h"
 #include "RasterUtils.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,7 +18,8 @@ constexpr int MsPerDelayUnit = 10;
 
 } // namespace
 
-TGIFAnimation::TGIFAnimation(QObject* parent) : QObject(parent)
+TGIFAnimation::TGIFAnimation(QObject* parent)
+    : QObject(parent), FComposer(std::make_unique<TWorkerPool>(1, TWorkerPool::TPriority::Background))
 {
     FTimer.setSingleShot(true);
     FTimer.setTimerType(Qt::PreciseTimer);
@@ -24,7 +27,12 @@ TGIFAnimation::TGIFAnimation(QObject* parent) : QObject(parent)
     FClock.start();
 }
 
-TGIFAnimation::~TGIFAnimation() = default;
+TGIFAnimation::~TGIFAnimation()
+{
+    FTimer.stop();
+    if (FComposing.valid())
+        FComposing.wait();
+}
 
 void TGIFAnimation::LoadFromFile(const QString& fileName)
 {
@@ -52,25 +60,41 @@ void TGIFAnimation::SetSampleSize(const QSize& size)
     FSampleSize = size;
     if (!FGif)
         return;
+    // The frame in the works was composed on the old grid: composed again.
+    WaitForComposer();
+    if (std::exchange(FComposedWaiting, false) && TimerWanted())
+        FTimer.start(0);
     FCompositor = MakeCompositor(*FGif);
-    if (FIndex < 0)
-        return;
-    for (int i = FindPriorFullImage(*FGif, FIndex); i <= FIndex; ++i)
-        DrawFrame(i);
+    if (FIndex >= 0) {
+        // From where both this frame and the next come out right: a frame
+        // restored to what was before it needs that for the next one.
+        const int start = std::min(FindPriorFullImage(*FGif, FIndex), FindPriorFullImage(*FGif, FIndex + 1));
+        for (int i = start; i <= FIndex; ++i)
+            DrawFrame(i);
+    }
+    FShown = FCompositor->Picture().copy();
 }
 
 void TGIFAnimation::Clear()
 {
     FTimer.stop();
+    WaitForComposer();
+    FComposedWaiting = false;
     FCompositor.reset();
     FGif.reset();
     FIndex = -1;
+    FShown = QImage();
+}
+
+TGIFImage* TGIFAnimation::Image()
+{
+    WaitForComposer();
+    return FGif.get();
 }
 
 const QImage& TGIFAnimation::CurrentFrame() const
 {
-    static const QImage none;
-    return FCompositor ? FCompositor->Picture() : none;
+    return FShown;
 }
 
 int TGIFAnimation::Count() const
@@ -118,10 +142,13 @@ bool TGIFAnimation::TimerWanted() const
 void TGIFAnimation::Restart()
 {
     FTimer.stop();
+    WaitForComposer();
+    FComposedWaiting = false;
     FIndex = -1;
     if (!FGif)
         return;
     FCompositor->Restart();
+    FShown = FCompositor->Picture().copy();
     if (TimerWanted()) {
         FDueMs = FClock.elapsed();
         FTimer.start(0);
@@ -140,10 +167,47 @@ void TGIFAnimation::Tick()
         emit Loop();
         return;
     }
-    StepForward();
+    ComposeNextInBackground();
+}
+
+void TGIFAnimation::ComposeNextInBackground()
+{
+    const bool inTheWorks = FComposing.valid() && FComposing.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    // The frame in the works, once shown, asks for the next one itself.
+    if (!FGif || inTheWorks || FComposedWaiting)
+        return;
+    const int index = FIndex + 1;
+    FComposing = FComposer->Submit([this, index] {
+        DrawFrame(index);
+        FComposed = FCompositor->Picture().copy();
+        FComposedIndex = index;
+        FComposedWaiting = true;
+        QMetaObject::invokeMethod(this, &TGIFAnimation::ShowComposedFrame, Qt::QueuedConnection);
+    });
+}
+
+void TGIFAnimation::ShowComposedFrame()
+{
+    // After a switch off, the frame waits for the next step (StepForward).
+    if (!FComposedWaiting || !FAnimate)
+        return;
+    TakeComposedFrame();
     emit Paint();
-    if (count > 1 && TimerWanted())
+    if (Count() > 1 && TimerWanted())
         ScheduleNext(DisplayDelayMs(FGif->Images(FIndex).DelayEx()));
+}
+
+void TGIFAnimation::WaitForComposer()
+{
+    if (FComposing.valid())
+        FComposing.wait();
+}
+
+void TGIFAnimation::TakeComposedFrame()
+{
+    FComposedWaiting = false;
+    FIndex = FComposedIndex;
+    FShown = std::exchange(FComposed, QImage());
 }
 
 void TGIFAnimation::ScheduleNext(int delayMs)
@@ -161,10 +225,16 @@ int TGIFAnimation::StepForward()
 {
     if (!FGif)
         return -1;
+    WaitForComposer();
+    if (FComposedWaiting) {
+        TakeComposedFrame(); // the next frame, composed already
+        return FIndex;
+    }
     if (FIndex >= Count() - 1)
         Restart();
     ++FIndex;
     DrawFrame(FIndex);
+    FShown = FCompositor->Picture().copy();
     return FIndex;
 }
 
@@ -179,6 +249,7 @@ void TGIFAnimation::DrawFrame(int index)
 
 void TGIFAnimation::ReleaseDecodedFrames()
 {
+    WaitForComposer();
     for (int i = 0; i < Count(); ++i)
         FGif->Images(i).FreeBitmap();
 }

@@ -9,6 +9,13 @@
 // is. One single-shot timer waits for each frame's delay; it does not run
 // while the animation is off or suspended.
 //
+// While playing, each frame is decoded and composed on a thread of background
+// priority and shown once done: the window's thread stays free, and a
+// conversion running beside the preview gets the processors first (the
+// preview then falls behind its timing instead of slowing the conversion).
+// Everything else happens on the calling thread, after the frame in the works
+// is done.
+//
 //     TGIFAnimation gif;
 //     connect(&gif, &TGIFAnimation::Paint, [&] { show(gif.CurrentFrame()); });
 //     gif.SetAnimate(true);
@@ -20,10 +27,12 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 class TGIFImage;
 class TGifCompositor;
+class TWorkerPool;
 
 class TGIFAnimation : public QObject
 {
@@ -40,7 +49,7 @@ public:
     void Clear();
     bool Empty() const { return !FGif; }
     // The loaded file for drawing single frames; nullptr when empty.
-    TGIFImage* Image() const { return FGif.get(); }
+    TGIFImage* Image();
     int Count() const;
 
     bool Animate() const { return FAnimate; }
@@ -90,12 +99,30 @@ private:
     void Tick();
     void ScheduleNext(int delayMs);
     void DrawFrame(int index);
+    // Starts composing the next frame in the background; Paint follows.
+    void ComposeNextInBackground();
+    // Shows the frame composed in the background while the animation plays.
+    void ShowComposedFrame();
+    void WaitForComposer();
+    // The frame composed in the background becomes the one on show.
+    void TakeComposedFrame();
     std::unique_ptr<TGifCompositor> MakeCompositor(TGIFImage& gif) const;
     bool TimerWanted() const;
 
     std::unique_ptr<TGIFImage> FGif;
     std::unique_ptr<TGifCompositor> FCompositor; // with FGif
     int FIndex = -1;
+    // A copy of the composition when it was shown: the canvas itself may be
+    // on the background thread.
+    QImage FShown;
+    std::unique_ptr<TWorkerPool> FComposer;
+    std::future<void> FComposing;
+    // Written by the background thread before it posts its result; a
+    // frame composed when the animation was switched off waits for the next
+    // step.
+    int FComposedIndex = -1;
+    QImage FComposed;
+    bool FComposedWaiting = false;
     QSize FSampleSize;
     bool FAnimate = false;
     bool FSuspended = false;

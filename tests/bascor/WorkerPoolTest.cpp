@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -28,4 +31,16 @@ TEST(WorkerPool, DestroyingThePoolFinishesTheQueuedJobs)
             pool.Submit([&ran] { ++ran; }); // futures dropped at once
     }
     EXPECT_EQ(ran, 20);
+}
+
+TEST(WorkerPool, ABackgroundPoolRunsAtTheLowestPriorityAndLeavesTheCallersAlone)
+{
+    const auto niceLevel = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    const int callers = niceLevel();
+    int background = 0, normal = 0;
+    TWorkerPool(1, TWorkerPool::TPriority::Background).Submit([&] { background = niceLevel(); }).get();
+    TWorkerPool(1).Submit([&] { normal = niceLevel(); }).get();
+    EXPECT_EQ(background, 19);
+    EXPECT_EQ(normal, callers);
+    EXPECT_EQ(niceLevel(), callers);
 }

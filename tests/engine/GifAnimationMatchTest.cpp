@@ -1,5 +1,6 @@
 // The window's animation and the preview's single frames come from two
 // compositions (one incremental, one per frame); they must not drift apart.
+#include "EventLoop.h"
 #include "GIFAnimation.h"
 #include "GIFImage.h"
 #include "Gif2Video.h"
@@ -75,6 +76,17 @@ protected:
         return MakeSubImagePreviewBmp(Still, Animation.CurrentIndex(), Animation.GetBackgroundColorEx())
             .convertToFormat(QImage::Format_RGB32);
     }
+    // The frame on show holds the preview's pixels at its grid's samples.
+    void ExpectSamples(int step)
+    {
+        const QImage expected = Expected();
+        const QImage& frame = Animation.CurrentFrame();
+        const TSampleGrid grid(expected.size(), frame.size());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                ASSERT_EQ(frame.pixel(x, y), expected.pixel(grid.SourceX(x), grid.SourceY(y)))
+                    << "sample " << x << "," << y << " of frame " << Animation.CurrentIndex() << " at step " << step;
+    }
 
     QTemporaryDir Dir;
     TGIFAnimation Animation;
@@ -100,28 +112,52 @@ TEST_F(GifAnimationMatch, ASampledAnimationHoldsTheFramesPixelsAtItsSamples)
     // (the frame on show is composed again) and across the wrap to frame 0.
     ASSERT_NO_FATAL_FAILURE(Load("all-disposals.gif", AllDisposals()));
     const int count = Animation.Count();
-    const auto expectSamples = [&](int step) {
-        const QImage expected = Expected();
-        const QImage& frame = Animation.CurrentFrame();
-        const TSampleGrid grid(expected.size(), frame.size());
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                ASSERT_EQ(frame.pixel(x, y), expected.pixel(grid.SourceX(x), grid.SourceY(y)))
-                    << "sample " << x << "," << y << " of frame " << Animation.CurrentIndex() << " at step " << step;
-    };
     const QSize sizes[] = {{5, 4}, {3, 3}, {8, 6}};
     Animation.SetSampleSize(sizes[0]);
     for (int step = 0; step < 2 * count; ++step) {
         ASSERT_EQ(Animation.StepForward(), step % count);
         ASSERT_EQ(Animation.CurrentFrame().size(), sizes[step / 4 % 3]);
-        expectSamples(step);
+        ExpectSamples(step);
         if (step % 4 == 3) {
             Animation.SetSampleSize(sizes[(step / 4 + 1) % 3]);
-            expectSamples(step);
+            ExpectSamples(step);
         }
     }
     Animation.SetSampleSize(QSize(9, 6));
     EXPECT_EQ(Animation.CurrentFrame().size(), QSize(8, 6)) << "a grid larger than the screen composes every pixel";
+}
+
+TEST_F(GifAnimationMatch, APlayedAnimationShowsEveryFrameInTurnThroughResizesAndPauses)
+{
+    // Played frames are composed away from the caller's thread: each must
+    // still come in turn and whole, also when the grid changes while the next
+    // frame is in the works, and a pause in the middle of that leaves the
+    // animation where it stands.
+    ASSERT_NO_FATAL_FAILURE(Load("all-disposals.gif", AllDisposals()));
+    const int count = Animation.Count();
+    const QSize sizes[] = {{5, 4}, {8, 6}, {3, 3}};
+    std::vector<int> painted;
+    int loops = 0;
+    QObject::connect(&Animation, &TGIFAnimation::Paint, [&] {
+        ExpectSamples(static_cast<int>(painted.size()));
+        painted.push_back(Animation.CurrentIndex());
+    });
+    QObject::connect(&Animation, &TGIFAnimation::Loop, [&] { ++loops; });
+    Animation.SetAnimate(true);
+    for (int resize = 0; resize < 6; ++resize) {
+        const size_t before = painted.size();
+        ASSERT_TRUE(SpinUntil([&] { return painted.size() > before; }));
+        Animation.SetSampleSize(sizes[resize % 3]);
+    }
+    ASSERT_TRUE(SpinUntil([&] { return loops == 1 && painted.size() > static_cast<size_t>(count) + 2; }));
+    Animation.SetAnimate(false);
+    const int stoppedAt = Animation.CurrentIndex();
+    const size_t paints = painted.size();
+    SpinFor(60);
+    EXPECT_EQ(painted.size(), paints) << "no frame is painted after the pause";
+    EXPECT_EQ(Animation.StepForward(), (stoppedAt + 1) % count) << "stepping goes on after the pause";
+    for (size_t i = 0; i < painted.size(); ++i)
+        EXPECT_EQ(painted[i], static_cast<int>(i) % count) << "paint " << i;
 }
 
 TEST_F(GifAnimationMatch, ADamagedFrameIsLeftOutAndTheOthersStillPlay)
