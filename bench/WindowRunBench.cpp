@@ -79,7 +79,7 @@ int main(int argc, char** argv)
             form.findChild<QAbstractButton*>(QStringLiteral("btnPause"))->click();
         QElapsedTimer clock;
         clock.start();
-        form.btnConvert->click();
+        form.findChild<QAbstractButton*>(QStringLiteral("btnConvert"))->click();
         // The window's own event loop, as in the program: a loop that polled
         // processEvents would keep one core busy beside the run.
         QEventLoop loop;

@@ -119,7 +119,7 @@ protected:
     void AddByDialog(const QStringList& files)
     {
         FPrompts->FileAnswers.push_back(files);
-        FForm->btnAdd->click();
+        Button("btnAdd")->click();
     }
 
     void Drop(const QList<QUrl>& urls)
@@ -183,6 +183,14 @@ protected:
 
     QTemporaryDir FFiles;
     TFakePrompts* FPrompts = nullptr;
+    TqamButton* Button(const char* name) const { return FindControl<TqamButton>(FForm.get(), name); }
+    // Where a part's control is in the window.
+    QRect InWindow(const char* name) const
+    {
+        const QWidget* control = FindControl<QWidget>(FForm.get(), name);
+        return QRect(control->mapTo(FForm.get(), QPoint(0, 0)), control->size());
+    }
+
     std::unique_ptr<TMainForm> FForm;
     TTaskListView* FList = nullptr;
     TSettingsPanel* FPanel = nullptr;
@@ -273,21 +281,17 @@ TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
         const int ch = c.Expected.height();
         SCOPED_TRACE(cw);
         ASSERT_EQ(FForm->size(), c.Expected);
-        EXPECT_EQ(FForm->btnConvert->geometry(), QRect(cw - 180, ch - 80, 122, 52));
-        EXPECT_EQ(FForm->btnCancel->pos(), FForm->btnConvert->pos());
-        EXPECT_EQ(FForm->pnlClient->geometry(), QRect(14, 74, cw - 24, ch - 199));
-        EXPECT_EQ(FForm->btnCloseMe->pos(), QPoint(cw - 33, 8));
-        EXPECT_EQ(FForm->btnHelp->pos(), QPoint(cw - 73, 37));
-        EXPECT_EQ(FForm->btnAdd->geometry(), QRect(22, 31, 40, 35));
-        EXPECT_EQ(FForm->imgTop->width(), cw);
+        EXPECT_EQ(InWindow("btnConvert"), QRect(cw - 180, ch - 80, 122, 52));
+        EXPECT_EQ(InWindow("btnCancel").topLeft(), InWindow("btnConvert").topLeft());
+        EXPECT_EQ(InWindow("pnlClient"), QRect(14, 74, cw - 24, ch - 199));
+        EXPECT_EQ(InWindow("btnCloseMe").topLeft(), QPoint(cw - 33, 8));
+        EXPECT_EQ(InWindow("btnHelp").topLeft(), QPoint(cw - 73, 37));
+        EXPECT_EQ(InWindow("btnAdd"), QRect(22, 31, 40, 35));
+        EXPECT_EQ(InWindow("imgTop").width(), cw);
         // The panel's controls, where they are in the window.
-        const auto inWindow = [this](const char* name) {
-            const QWidget* control = FindControl<QWidget>(FPanel, name);
-            return QRect(control->mapTo(FForm.get(), QPoint(0, 0)), control->size());
-        };
-        EXPECT_EQ(inWindow("edtOutput").topLeft(), QPoint(73, ch - 103));
-        EXPECT_EQ(inWindow("cbVF"), QRect(72, ch - 39, 234, inWindow("cbVF").height()));
-        EXPECT_EQ(inWindow("btnExtract").topLeft(), QPoint(511, ch - 39));
+        EXPECT_EQ(InWindow("edtOutput").topLeft(), QPoint(73, ch - 103));
+        EXPECT_EQ(InWindow("cbVF"), QRect(72, ch - 39, 234, InWindow("cbVF").height()));
+        EXPECT_EQ(InWindow("btnExtract").topLeft(), QPoint(511, ch - 39));
         EXPECT_GE(FindControl<QWidget>(FForm.get(), "pnlLeft")->width(), 200);
         EXPECT_EQ(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->x(), (FindControl<QWidget>(FForm.get(), "pnlRight")->width() - 217) / 2);
         EXPECT_EQ(FindControl<QWidget>(FForm.get(), "pnlRight")->height() - FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->geometry().bottom(), 281 - 268);
@@ -385,7 +389,7 @@ TEST_F(MainWindowTest, DroppedFiles)
         if (c.Converting)
             FForm->LeaveConvertingState();
         FPrompts->YesNoAnswers.push_back(true);
-        FForm->btnRemoveAll->click();
+        Button("btnRemoveAll")->click();
     }
 }
 
@@ -408,7 +412,7 @@ TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)
     for (const char* item : {"pmiHelp", "pmiSupport"}) {
         SCOPED_TRACE(item);
         FPrompts->Calls.clear();
-        FForm->pmHelp->findChild<QAction*>(QLatin1String(item))->trigger();
+        FindControl<QMenu>(FForm.get(), "pmHelp")->findChild<QAction*>(QLatin1String(item))->trigger();
         ASSERT_EQ(FPrompts->Calls.size(), 1);
         const QUrl url(FPrompts->Calls[0].section(' ', 1));
         EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
@@ -422,7 +426,7 @@ TEST_F(MainWindowTest, RemovingRows)
     // The focused row goes: the first row takes the focus and the panel.
     Select({1}, 1);
     FPrompts->YesNoAnswers.push_back(true);
-    FForm->btnRemove->click();
+    Button("btnRemove")->click();
     EXPECT_EQ(FPrompts->Calls.last(), "AskYesNo Remove selected tasks now?");
     EXPECT_EQ(Column(TTaskListView::colFileName), (QStringList{"a.gif", "c.gif", "d.gif"}));
     EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3"}));
@@ -433,13 +437,13 @@ TEST_F(MainWindowTest, RemovingRows)
     // Asked with nothing selected: Yes removes nothing.
     Select({}, 2);
     FPrompts->YesNoAnswers.push_back(true);
-    FForm->btnRemove->click();
+    Button("btnRemove")->click();
     EXPECT_EQ(FList->topLevelItemCount(), 3);
 
     // No keeps the rows.
     Select({0, 1, 2}, 0);
     FPrompts->YesNoAnswers.push_back(false);
-    FForm->btnRemove->click();
+    Button("btnRemove")->click();
     EXPECT_EQ(FList->topLevelItemCount(), 3);
 
     // Delete on the list is the Remove button; the last rows empty the panel.
@@ -476,7 +480,7 @@ TEST_F(MainWindowTest, MovingRowsKeepsSelectionFocusAndChecks)
         FList->topLevelItem(c.Selected.first())->setCheckState(0, Qt::Unchecked);
         const QString unchecked = FList->topLevelItem(c.Selected.first())->text(TTaskListView::colFileName);
         Select(c.Selected, c.Focused);
-        (c.Up ? FForm->btnUp : FForm->btnDown)->click();
+        Button(c.Up ? "btnUp" : "btnDown")->click();
         EXPECT_EQ(Column(TTaskListView::colFileName), c.Order);
         EXPECT_EQ(Column(TTaskListView::colNumber), (QStringList{"1", "2", "3", "4"}));
         EXPECT_EQ(SelectedRows(), c.SelectedAfter);
@@ -485,7 +489,7 @@ TEST_F(MainWindowTest, MovingRowsKeepsSelectionFocusAndChecks)
         EXPECT_FALSE(FList->IsRowChecked(uncheckedRow));
         EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), FList->TaskOfRow(c.FocusedAfter)->FOutputName);
         FPrompts->YesNoAnswers.push_back(true);
-        FForm->btnRemoveAll->click();
+        Button("btnRemoveAll")->click();
     }
 }
 
@@ -535,14 +539,14 @@ TEST_F(MainWindowTest, CheckAllFollowsTheRows)
 TEST_F(MainWindowTest, RowCommandsWaitForRows)
 {
     const auto enabled = [this] {
-        return QList<bool>{FForm->btnConvert->isEnabled(), FForm->btnRemove->isEnabled(),
-                           FForm->btnRemoveAll->isEnabled(), FindControl<QAbstractButton>(FPanel, "btnTarget")->isEnabled()};
+        return QList<bool>{Button("btnConvert")->isEnabled(), Button("btnRemove")->isEnabled(),
+                           Button("btnRemoveAll")->isEnabled(), FindControl<QAbstractButton>(FPanel, "btnTarget")->isEnabled()};
     };
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
     AddByDialog({MakeGif("one.gif")});
     EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true}));
     FPrompts->YesNoAnswers.push_back(true);
-    FForm->btnRemoveAll->click();
+    Button("btnRemoveAll")->click();
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
 }
 
@@ -671,9 +675,9 @@ TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)
 {
     FForm->SetRunPart(std::make_unique<TAskingRunPart>(*FForm));
     FForm->EnterConvertingState();
-    EXPECT_FALSE(FForm->btnConvert->isVisible());
-    EXPECT_TRUE(FForm->btnCancel->isVisible());
-    EXPECT_FALSE(FForm->btnAdd->isEnabled());
+    EXPECT_FALSE(Button("btnConvert")->isVisible());
+    EXPECT_TRUE(Button("btnCancel")->isVisible());
+    EXPECT_FALSE(Button("btnAdd")->isEnabled());
 
     FPrompts->YesNoAnswers.push_back(false);
     EXPECT_FALSE(FForm->close());
@@ -683,7 +687,7 @@ TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)
     FPrompts->YesNoAnswers.push_back(true);
     EXPECT_TRUE(FForm->close());
     EXPECT_FALSE(FForm->Converting());
-    EXPECT_TRUE(FForm->btnAdd->isEnabled());
+    EXPECT_TRUE(Button("btnAdd")->isEnabled());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     {
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
-        form.cbQuality->setEditText(text);
+        FindControl<QComboBox>(&form, "cbQuality")->setEditText(text);
         form.SaveTask();
         return task.FImageQuality;
     }
@@ -37,7 +37,7 @@ protected:
     {
         TVOptionsForm form(Config());
         form.LoadConfig();
-        form.cbQuality->setEditText(text);
+        FindControl<QComboBox>(&form, "cbQuality")->setEditText(text);
         form.SaveConfig();
         return Config().DefImageQuality();
     }
@@ -90,7 +90,7 @@ TEST_F(QualityRuleTest, QualityIsOfferedOnlyForJpeg)
         task.FImageFormat = static_cast<TGPImageType>(format);
         TVOutputInfoForm dialog(*FProj, task);
         dialog.LoadTask();
-        EXPECT_EQ(dialog.cbQuality->isEnabled(), format == gpitJpeg);
+        EXPECT_EQ(FindControl<QComboBox>(&dialog, "cbQuality")->isEnabled(), format == gpitJpeg);
     }
     // Enter keeps a typed quality without making it a choice of the list.
     FindControl<QComboBox>(&panel, "cbFormat")->setCurrentIndex(gpitJpeg);

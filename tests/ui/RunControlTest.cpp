@@ -111,6 +111,7 @@ protected:
         return path;
     }
 
+    TqamButton* Button(const char* name) const { return FindControl<TqamButton>(FForm.get(), name); }
     TqamProgressBar* Bar() const { return FindControl<TqamProgressBar>(FForm.get(), "ProgressBar1"); }
     QLabel* Counter() const { return FindControl<QLabel>(FForm.get(), "lblProgress"); }
     TRunControl& Run() const { return *dynamic_cast<TRunControl*>(FForm->RunPart()); }
@@ -141,7 +142,7 @@ protected:
     bool StopRun()
     {
         FakePrompts().YesNoAnswers.push_front(true);
-        FForm->btnCancel->click();
+        Button("btnCancel")->click();
         return RunEnds();
     }
     QString Cell(int row) const { return FList->topLevelItem(row)->text(TTaskListView::colProgress); }
@@ -156,7 +157,7 @@ TEST_F(RunControlTest, TheBarShowsTheWholeRunFromEmpty)
 {
     AddLongGifs({"a.gif"});
     FForm->ShowRunProgress(88, "7 / 8");  // what a last run left
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     EXPECT_EQ(Bar()->Percent(), 0);
     EXPECT_FALSE(Counter()->isVisible());
     Send(WM_CONVERT_PROGRESS, PackJobPlace(0, 1), 50);
@@ -168,7 +169,7 @@ TEST_F(RunControlTest, TheBarShowsTheWholeRunFromEmpty)
 TEST_F(RunControlTest, MessagesFillRowsBarAndLabel)
 {
     AddLongGifs({"a.gif", "b.gif", "c.gif"});
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     Send(WM_CONVERT_PROGRESS, PackJobPlace(1, 3), 57);
     EXPECT_EQ(Counter()->text(), "2 / 3");
     EXPECT_EQ(Bar()->Percent(), (100 + 57) / 3);
@@ -186,25 +187,25 @@ TEST_F(RunControlTest, MessagesFillRowsBarAndLabel)
 TEST_F(RunControlTest, OneRunAtATimeAndALateMessageOfAnEarlierRunChangesNothing)
 {
     AddLongGifs({"a.gif"});
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     const quint64 first = FForm->Proj().RunId();
     FakePrompts().YesNoAnswers = {true};
-    FForm->btnCancel->click();
+    Button("btnCancel")->click();
     // Stopping: the window waits for the worker and starts nothing meanwhile.
     EXPECT_TRUE(FForm->Converting());
-    EXPECT_FALSE(FForm->btnCancel->isEnabled());
+    EXPECT_FALSE(Button("btnCancel")->isEnabled());
     Run().ConvertClick(false);
     EXPECT_EQ(FForm->Proj().RunId(), first);
     ASSERT_TRUE(RunEnds());
     EXPECT_EQ(FakePrompts().Calls.last(), "ShowMessage Stopped: 0 of 1 converted.");
 
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     ASSERT_EQ(FForm->Proj().RunId(), first + 1);
     const qsizetype calls = FakePrompts().Calls.size();
     Send(WM_CONVERT_ERROR, 1, 0, "late failure", first);
     Send(WM_CONVERT_FINISH, 0, -1, {}, first);
     EXPECT_TRUE(FForm->Converting());
-    EXPECT_TRUE(FForm->btnCancel->isEnabled());
+    EXPECT_TRUE(Button("btnCancel")->isEnabled());
     EXPECT_EQ(FakePrompts().Calls.size(), calls);
     ASSERT_TRUE(StopRun());
 }
@@ -231,7 +232,7 @@ TEST_F(RunControlTest, TheEndSaysWhatHappened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TOverwriteAnswers answers(c.Answers);
-        FForm->btnConvert->click();
+        Button("btnConvert")->click();
         ASSERT_TRUE(RunEnds());
         EXPECT_EQ(answers.Asked, static_cast<int>(c.Answers.size()));
         EXPECT_EQ(FakePrompts().Calls.last(), c.Said);
@@ -242,11 +243,11 @@ TEST_F(RunControlTest, TheEndSaysWhatHappened)
 TEST_F(RunControlTest, TheCancelQuestionClosesWhenTheRunEnds)
 {
     FList->AddFiles({MakeGif("a.gif")});
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     FakePrompts().YesNoAnswers = {true};
     // The run ends while the question is open.
     FakePrompts().DuringQuestion = [this] { ASSERT_TRUE(SpinUntil([this] { return !FForm->Converting(); }, 60000)); };
-    FForm->btnCancel->click();
+    Button("btnCancel")->click();
     EXPECT_EQ(FakePrompts().Calls, (QStringList{AskCancel, "CloseQuestion", AskOpenFolder("The file was converted")}));
     EXPECT_TRUE(QFileInfo::exists(FForm->Proj().OutputFile(*FList->TaskOfRow(0))));
     EXPECT_FALSE(FForm->Converting());
@@ -254,12 +255,12 @@ TEST_F(RunControlTest, TheCancelQuestionClosesWhenTheRunEnds)
 
 TEST_F(RunControlTest, NothingCheckedStartsNoRun)
 {
-    EXPECT_FALSE(FForm->btnConvert->isEnabled()) << "nothing to convert on an empty list";
-    emit FForm->btnConvert->clicked();  // the handler still answers
+    EXPECT_FALSE(Button("btnConvert")->isEnabled()) << "nothing to convert on an empty list";
+    emit Button("btnConvert")->clicked();  // the handler still answers
     EXPECT_TRUE(Asked("ShowMessage Please add gif files you want to convert."));
     FList->AddFiles({MakeGif("a.gif")});
     FList->topLevelItem(0)->setCheckState(TTaskListView::colNumber, Qt::Unchecked);
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     EXPECT_TRUE(Asked("ShowMessage Please select gif files you want to convert."));
     EXPECT_FALSE(FForm->Converting());
     EXPECT_EQ(FForm->Proj().FThread, nullptr);
@@ -268,12 +269,12 @@ TEST_F(RunControlTest, NothingCheckedStartsNoRun)
 TEST_F(RunControlTest, CancelIsAskedAndClosingWaitsForTheRunToStop)
 {
     AddLongGifs({"a.gif"});
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     FakePrompts().YesNoAnswers = {false};
-    FForm->btnCancel->click();
+    Button("btnCancel")->click();
     EXPECT_TRUE(Asked(AskCancel));
     EXPECT_TRUE(FForm->Converting());
-    EXPECT_TRUE(FForm->btnCancel->isVisible());
+    EXPECT_TRUE(Button("btnCancel")->isVisible());
 
     FakePrompts().Calls.clear();
     FakePrompts().YesNoAnswers = {false, true};
@@ -312,7 +313,7 @@ TEST_F(RunControlTest, AFailureNamesTheUsersFileAndWhatToDo)
         task.FOutputName = c.Title;
         FForm->ShowTaskSettings(&task);
         FakePrompts().Calls.clear();
-        FForm->btnConvert->click();
+        Button("btnConvert")->click();
         ASSERT_TRUE(RunEnds());
         ASSERT_EQ(FakePrompts().Calls.size(), 1) << FakePrompts().Calls.join('|').toStdString();
         const QString text = FakePrompts().Calls[0];
@@ -332,7 +333,7 @@ TEST_F(RunControlTest, ALongLegalOutputNameIsConverted)
     task.FOutputName = QString(250 - 4, 'n');  // with ".avi", 250 bytes
     FForm->ShowTaskSettings(&task);
     FakePrompts().YesNoAnswers = {false};
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     ASSERT_TRUE(RunEnds());
     const QString output = FForm->Proj().OutputFile(task);
     ASSERT_EQ(QFileInfo(output).fileName().toUtf8().size(), 250);
@@ -367,7 +368,7 @@ TEST_F(RunControlTest, TwoGifsAndAPictureToRealVideos)
 {
     FList->AddFiles({MakeGif("one.gif"), MakeGif("two.gif", 5), MakePicture("three.png", {16, 12}, Qt::red)});
     FakePrompts().YesNoAnswers = {true};
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     ASSERT_TRUE(RunEnds());
     TCvProj& proj = FForm->Proj();
     for (int row = 0; row < 3; ++row) {
@@ -385,7 +386,7 @@ TEST_F(RunControlTest, FindTargetShowsTheFileTheRunWrote)
 {
     FList->AddFiles({MakeGif("one.gif")});
     FakePrompts().YesNoAnswers = {false};
-    FForm->btnConvert->click();
+    Button("btnConvert")->click();
     ASSERT_TRUE(RunEnds());
     const std::vector<TConvertFlagV> jobs = FForm->Proj().BuildJobs(false);
     ASSERT_EQ(jobs.size(), 1u);

@@ -2,6 +2,7 @@
 // else ever reaches the task or the project.
 #include "ColorSwatchButton.h"
 #include "DialogFixture.h"
+#include "FindControl.h"
 #include "TqamButton.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
@@ -101,13 +102,13 @@ TEST_F(OutputInfoTest, ClosingWithoutOkLeavesTaskAndLogoAsTheyWere)
         WhenModal([&](QWidget* modal) {
             auto* form = qobject_cast<TVOutputInfoForm*>(modal);
             ASSERT_NE(form, nullptr);
-            Choose(form->cbVF, VideoFormatCaption(VF_AVI));
-            Choose(form->cbSize, QStringLiteral("2x Original size"));
-            form->cbxMusic->setChecked(false);
-            form->cbLogo->setChecked(false);
-            form->edtLogoMarginX->setText(QStringLiteral("99"));
-            form->rbNoLoop->setChecked(true);
-            form->cbxApplyAll->setChecked(true);
+            Choose(FindControl<QComboBox>(form, "cbVF"), VideoFormatCaption(VF_AVI));
+            Choose(FindControl<QComboBox>(form, "cbSize"), QStringLiteral("2x Original size"));
+            FindControl<QCheckBox>(form, "cbxMusic")->setChecked(false);
+            FindControl<QCheckBox>(form, "cbLogo")->setChecked(false);
+            FindControl<TqamEdit>(form, "edtLogoMarginX")->setText(QStringLiteral("99"));
+            FindControl<QRadioButton>(form, "rbNoLoop")->setChecked(true);
+            FindControl<QCheckBox>(form, "cbxApplyAll")->setChecked(true);
             c.Close(form);
             closed = !form->isVisible();
         });
@@ -165,22 +166,22 @@ TEST_F(OutputInfoTest, OpensOnTheVideoPageWithEveryPageInOrder)
     form.LoadTask();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Output setting"));
     QStringList pages;
-    for (int i = 0; i < form.PageControl1->count(); ++i)
-        pages << form.PageControl1->tabText(i);
+    for (int i = 0; i < FindControl<QTabWidget>(&form, "PageControl1")->count(); ++i)
+        pages << FindControl<QTabWidget>(&form, "PageControl1")->tabText(i);
     EXPECT_EQ(pages, (QStringList{"Video", "Audio", "Image", "Logo", "Loop"}));
-    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
-    EXPECT_FALSE(form.cbxApplyAll->isChecked());
-    EXPECT_EQ(form.cbVF->currentText(), VideoFormatCaption(VF_MP4));
-    EXPECT_EQ(form.cbSpeed->currentText(), QStringLiteral("150%"));
-    EXPECT_EQ(form.edtBitrate->text(), QStringLiteral("777"));
-    EXPECT_TRUE(form.edtBitrate->isEnabled());
-    EXPECT_TRUE(form.ceBK->isEnabled());
-    EXPECT_EQ(form.ceBK->Color(), QColor(0x99, 0x66, 0x33));
-    EXPECT_EQ(form.edtDuration->text(), QStringLiteral("00:01:23.456"));
-    EXPECT_TRUE(!form.cbLoopTimes->isHidden());
-    EXPECT_FALSE(!form.edtDuration->isHidden());
-    EXPECT_TRUE(form.edtMusic->isEnabled());
-    EXPECT_TRUE(form.edtLogo->isEnabled());
+    EXPECT_EQ(FindControl<QTabWidget>(&form, "PageControl1")->currentIndex(), 0);
+    EXPECT_FALSE(FindControl<QCheckBox>(&form, "cbxApplyAll")->isChecked());
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbVF")->currentText(), VideoFormatCaption(VF_MP4));
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbSpeed")->currentText(), QStringLiteral("150%"));
+    EXPECT_EQ(FindControl<TqamEdit>(&form, "edtBitrate")->text(), QStringLiteral("777"));
+    EXPECT_TRUE(FindControl<TqamEdit>(&form, "edtBitrate")->isEnabled());
+    EXPECT_TRUE(FindControl<TColorSwatchButton>(&form, "ceBK")->isEnabled());
+    EXPECT_EQ(FindControl<TColorSwatchButton>(&form, "ceBK")->Color(), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(FindControl<QLineEdit>(&form, "edtDuration")->text(), QStringLiteral("00:01:23.456"));
+    EXPECT_TRUE(!FindControl<QComboBox>(&form, "cbLoopTimes")->isHidden());
+    EXPECT_FALSE(!FindControl<QLineEdit>(&form, "edtDuration")->isHidden());
+    EXPECT_TRUE(FindControl<TqamButtonEdit>(&form, "edtMusic")->isEnabled());
+    EXPECT_TRUE(FindControl<TqamButtonEdit>(&form, "edtLogo")->isEnabled());
 }
 
 TEST_F(OutputInfoTest, SizeChoiceFillsTheBoxesFromTheOriginalSize)
@@ -202,10 +203,10 @@ TEST_F(OutputInfoTest, SizeChoiceFillsTheBoxesFromTheOriginalSize)
         SCOPED_TRACE(c.Item);
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
-        Choose(form.cbSize, QString::fromLatin1(c.Item));
-        EXPECT_EQ(QSize(form.edtW->text().toInt(), form.edtH->text().toInt()), c.Shown);
-        EXPECT_EQ(form.edtW->isEnabled(), c.Editable);
-        EXPECT_EQ(form.edtH->isEnabled(), c.Editable);
+        Choose(FindControl<QComboBox>(&form, "cbSize"), QString::fromLatin1(c.Item));
+        EXPECT_EQ(QSize(FindControl<TqamEdit>(&form, "edtW")->text().toInt(), FindControl<TqamEdit>(&form, "edtH")->text().toInt()), c.Shown);
+        EXPECT_EQ(FindControl<TqamEdit>(&form, "edtW")->isEnabled(), c.Editable);
+        EXPECT_EQ(FindControl<TqamEdit>(&form, "edtH")->isEnabled(), c.Editable);
     }
 }
 
@@ -222,13 +223,13 @@ TEST_F(OutputInfoTest, EstimateIsAskedForTheSizeRoundedUpToFours)
         SCOPED_TRACE(c.Typed.width());
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
-        Choose(form.cbSize, QStringLiteral("Custom"));
-        Choose(form.cbVQuality, QStringLiteral("Middle"));
-        Type(form.edtW, QString::number(c.Typed.width()));
-        Type(form.edtH, QString::number(c.Typed.height()));
-        const TVideoFormat format = GetSelectedVideoFormat(form.cbVF);
-        const int fps = form.cbFPS->currentText().toInt();
-        EXPECT_EQ(form.edtBitrate->text().toInt(), EstimateKbps(format, c.Asked.width(), c.Asked.height(), fps, vqMiddle));
+        Choose(FindControl<QComboBox>(&form, "cbSize"), QStringLiteral("Custom"));
+        Choose(FindControl<QComboBox>(&form, "cbVQuality"), QStringLiteral("Middle"));
+        Type(FindControl<TqamEdit>(&form, "edtW"), QString::number(c.Typed.width()));
+        Type(FindControl<TqamEdit>(&form, "edtH"), QString::number(c.Typed.height()));
+        const TVideoFormat format = GetSelectedVideoFormat(FindControl<QComboBox>(&form, "cbVF"));
+        const int fps = FindControl<QComboBox>(&form, "cbFPS")->currentText().toInt();
+        EXPECT_EQ(FindControl<TqamEdit>(&form, "edtBitrate")->text().toInt(), EstimateKbps(format, c.Asked.width(), c.Asked.height(), fps, vqMiddle));
     }
 }
 
@@ -237,18 +238,18 @@ TEST_F(OutputInfoTest, CustomBitrateSurvivesUntilTheQualityLeavesCustom)
     TCvTask& task = AddGifTask(QSize(320, 240));
     TVOutputInfoForm form(*FProj, task);
     form.LoadTask();
-    Choose(form.cbVQuality, QStringLiteral("Custom"));
-    EXPECT_TRUE(form.edtBitrate->isEnabled());
-    Type(form.edtBitrate, QStringLiteral("1234"));
-    Choose(form.cbSize, QStringLiteral("2x Original size"));
-    form.cbFPS->setCurrentIndex(form.cbFPS->count() - 1);
-    Choose(form.cbVF, VideoFormatCaption(VF_MP4));
-    EXPECT_EQ(form.edtBitrate->text(), QStringLiteral("1234"));
+    Choose(FindControl<QComboBox>(&form, "cbVQuality"), QStringLiteral("Custom"));
+    EXPECT_TRUE(FindControl<TqamEdit>(&form, "edtBitrate")->isEnabled());
+    Type(FindControl<TqamEdit>(&form, "edtBitrate"), QStringLiteral("1234"));
+    Choose(FindControl<QComboBox>(&form, "cbSize"), QStringLiteral("2x Original size"));
+    FindControl<QComboBox>(&form, "cbFPS")->setCurrentIndex(FindControl<QComboBox>(&form, "cbFPS")->count() - 1);
+    Choose(FindControl<QComboBox>(&form, "cbVF"), VideoFormatCaption(VF_MP4));
+    EXPECT_EQ(FindControl<TqamEdit>(&form, "edtBitrate")->text(), QStringLiteral("1234"));
 
-    Choose(form.cbVQuality, QStringLiteral("High"));
-    EXPECT_FALSE(form.edtBitrate->isEnabled());
-    const int fps = form.cbFPS->currentText().toInt();
-    EXPECT_EQ(form.edtBitrate->text().toInt(), EstimateKbps(VF_MP4, 640, 480, fps, vqHigh));
+    Choose(FindControl<QComboBox>(&form, "cbVQuality"), QStringLiteral("High"));
+    EXPECT_FALSE(FindControl<TqamEdit>(&form, "edtBitrate")->isEnabled());
+    const int fps = FindControl<QComboBox>(&form, "cbFPS")->currentText().toInt();
+    EXPECT_EQ(FindControl<TqamEdit>(&form, "edtBitrate")->text().toInt(), EstimateKbps(VF_MP4, 640, 480, fps, vqHigh));
 }
 
 TEST_F(OutputInfoTest, FormatChangeTakesTheFormatsListsAndDefaults)
@@ -256,16 +257,16 @@ TEST_F(OutputInfoTest, FormatChangeTakesTheFormatsListsAndDefaults)
     TCvTask& task = UnusualTask();
     TVOutputInfoForm form(*FProj, task);
     form.LoadTask();
-    Choose(form.cbVF, VideoFormatCaption(VF_MPG));
+    Choose(FindControl<QComboBox>(&form, "cbVF"), VideoFormatCaption(VF_MPG));
     const TVideoOutputInfo info(VF_MPG);
-    EXPECT_EQ(ComboItems(form.cbVCoder), info.AvailableVideoEncoder());
-    EXPECT_EQ(ComboItems(form.cbFPS), info.AvailableFPS());
-    EXPECT_EQ(form.cbVCoder->currentText(), info.DefVideoEncoder());
-    EXPECT_EQ(form.cbFPS->currentText(), info.DefFPS());
-    EXPECT_EQ(form.cbACoder->currentText(), info.DefAudioEncoder());
-    EXPECT_EQ(form.cbChannel->currentIndex(), info.DefChannelCount() - 1);
-    EXPECT_EQ(form.edtAudioBitrate->text().toInt(), info.DefAudioBitrate() / 1000);
-    EXPECT_EQ(form.edtSampleRate->text().toInt(), info.DefAudioSampleRate());
+    EXPECT_EQ(ComboItems(FindControl<QComboBox>(&form, "cbVCoder")), info.AvailableVideoEncoder());
+    EXPECT_EQ(ComboItems(FindControl<QComboBox>(&form, "cbFPS")), info.AvailableFPS());
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbVCoder")->currentText(), info.DefVideoEncoder());
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbFPS")->currentText(), info.DefFPS());
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbACoder")->currentText(), info.DefAudioEncoder());
+    EXPECT_EQ(FindControl<QComboBox>(&form, "cbChannel")->currentIndex(), info.DefChannelCount() - 1);
+    EXPECT_EQ(FindControl<TqamEdit>(&form, "edtAudioBitrate")->text().toInt(), info.DefAudioBitrate() / 1000);
+    EXPECT_EQ(FindControl<TqamEdit>(&form, "edtSampleRate")->text().toInt(), info.DefAudioSampleRate());
 }
 
 TEST_F(OutputInfoTest, SpeedTextsAreNormalisedOnLeavingTheBox)
@@ -286,8 +287,8 @@ TEST_F(OutputInfoTest, SpeedTextsAreNormalisedOnLeavingTheBox)
         SCOPED_TRACE(c.Typed);
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
-        Type(form.cbSpeed->lineEdit(), QString::fromLatin1(c.Typed));
-        EXPECT_EQ(form.cbSpeed->currentText(), QString::fromLatin1(c.Shown));
+        Type(FindControl<QComboBox>(&form, "cbSpeed")->lineEdit(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(FindControl<QComboBox>(&form, "cbSpeed")->currentText(), QString::fromLatin1(c.Shown));
         form.SaveTask();
         EXPECT_DOUBLE_EQ(task.FSpeed, c.Stored);
     }
@@ -302,23 +303,23 @@ TEST_F(OutputInfoTest, TypedValuesAreStoredWithinTheirRanges)
         std::function<void(const TCvTask&, const TLogoSet&)> Check;
     };
     const QList<Case> cases = {
-        {"image quality above 100", [](auto*, auto& f) { f.cbQuality->setEditText("300"); },
+        {"image quality above 100", [](auto*, auto& f) { FindControl<QComboBox>(&f, "cbQuality")->setEditText("300"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FImageQuality, 100); }},
-        {"image quality unreadable", [](auto*, auto& f) { f.cbQuality->setEditText("best"); },
+        {"image quality unreadable", [](auto*, auto& f) { FindControl<QComboBox>(&f, "cbQuality")->setEditText("best"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FImageQuality, 100); }},
-        {"image quality below 0", [](auto*, auto& f) { f.cbQuality->setEditText("-5"); },
+        {"image quality below 0", [](auto*, auto& f) { FindControl<QComboBox>(&f, "cbQuality")->setEditText("-5"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FImageQuality, 0); }},
-        {"negative size", [](auto*, auto& f) { Choose(f.cbSize, "Custom"); f.edtW->setText("-640"); f.edtH->setText("-1"); },
+        {"negative size", [](auto*, auto& f) { Choose(FindControl<QComboBox>(&f, "cbSize"), "Custom"); FindControl<TqamEdit>(&f, "edtW")->setText("-640"); FindControl<TqamEdit>(&f, "edtH")->setText("-1"); },
          [](auto& t, auto&) { EXPECT_EQ(QSize(t.FWidth, t.FHeight), QSize(0, 0)); }},
-        {"negative margins", [](auto*, auto& f) { f.edtLogoMarginX->setText("-3"); f.edtLogoMarginY->setText("-9"); },
+        {"negative margins", [](auto*, auto& f) { FindControl<TqamEdit>(&f, "edtLogoMarginX")->setText("-3"); FindControl<TqamEdit>(&f, "edtLogoMarginY")->setText("-9"); },
          [](auto&, auto& logo) { EXPECT_EQ(QPoint(logo.MarginX, logo.MarginY), QPoint(0, 0)); }},
-        {"negative bitrates", [](auto*, auto& f) { Choose(f.cbVQuality, "Custom"); f.edtBitrate->setText("-100"); f.edtAudioBitrate->setText("-1"); },
+        {"negative bitrates", [](auto*, auto& f) { Choose(FindControl<QComboBox>(&f, "cbVQuality"), "Custom"); FindControl<TqamEdit>(&f, "edtBitrate")->setText("-100"); FindControl<TqamEdit>(&f, "edtAudioBitrate")->setText("-1"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FVideoBitrate, 0); EXPECT_EQ(t.FAudioBitrate, 0); }},
-        {"bitrate beyond an int", [](auto*, auto& f) { Choose(f.cbVQuality, "Custom"); f.edtBitrate->setText("99999999"); },
+        {"bitrate beyond an int", [](auto*, auto& f) { Choose(FindControl<QComboBox>(&f, "cbVQuality"), "Custom"); FindControl<TqamEdit>(&f, "edtBitrate")->setText("99999999"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FVideoBitrate, INT_MAX / 1000 * 1000); }},
-        {"negative replay times", [](auto*, auto& f) { f.rbLoopTimes->setChecked(true); f.cbLoopTimes->setEditText("-2"); },
+        {"negative replay times", [](auto*, auto& f) { FindControl<QRadioButton>(&f, "rbLoopTimes")->setChecked(true); FindControl<QComboBox>(&f, "cbLoopTimes")->setEditText("-2"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FLoopTimes, 0); EXPECT_EQ(t.FLoopMode, LM_TIMES); }},
-        {"duration typed", [](auto*, auto& f) { f.rbLoopOutput->setChecked(true); f.edtDuration->setText("00:02:05.250"); },
+        {"duration typed", [](auto*, auto& f) { FindControl<QRadioButton>(&f, "rbLoopOutput")->setChecked(true); FindControl<QLineEdit>(&f, "edtDuration")->setText("00:02:05.250"); },
          [](auto& t, auto&) { EXPECT_EQ(t.FLoopDuration, 125250000); EXPECT_EQ(t.FLoopMode, LM_DURATION); }},
     };
     for (const Case& c : cases) {
@@ -342,10 +343,10 @@ TEST_F(OutputInfoTest, BitrateOnOpeningIsTheOneAListWouldShow)
         RecalcSizeAndBitrate(task);
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
-        const QString opened = form.edtBitrate->text();
-        form.cbVQuality->setCurrentIndex(vqLow);
-        form.cbVQuality->setCurrentIndex(task.FVideoQuality);
-        EXPECT_EQ(opened, form.edtBitrate->text());
+        const QString opened = FindControl<TqamEdit>(&form, "edtBitrate")->text();
+        FindControl<QComboBox>(&form, "cbVQuality")->setCurrentIndex(vqLow);
+        FindControl<QComboBox>(&form, "cbVQuality")->setCurrentIndex(task.FVideoQuality);
+        EXPECT_EQ(opened, FindControl<TqamEdit>(&form, "edtBitrate")->text());
     }
 }
 
@@ -358,13 +359,13 @@ TEST_F(OutputInfoTest, ValuesBeyondWhatARunMakesAreRefusedByName)
         QString Message;
     };
     const QList<Case> cases = {
-        {"width", [](auto& f) { Choose(f.cbSize, "Custom"); f.edtW->setText("999999999"); },
+        {"width", [](auto& f) { Choose(FindControl<QComboBox>(&f, "cbSize"), "Custom"); FindControl<TqamEdit>(&f, "edtW")->setText("999999999"); },
          "Width must be a whole number from 1 to 16384."},
-        {"height", [](auto& f) { Choose(f.cbSize, "Custom"); f.edtH->setText("0"); },
+        {"height", [](auto& f) { Choose(FindControl<QComboBox>(&f, "cbSize"), "Custom"); FindControl<TqamEdit>(&f, "edtH")->setText("0"); },
          "Height must be a whole number from 1 to 16384."},
-        {"speed", [](auto& f) { f.cbSpeed->setEditText("5000%"); },
+        {"speed", [](auto& f) { FindControl<QComboBox>(&f, "cbSpeed")->setEditText("5000%"); },
          "Speed must be a whole number from 1% to 1000%."},
-        {"replays", [](auto& f) { f.rbLoopTimes->setChecked(true); f.cbLoopTimes->setEditText("100000"); },
+        {"replays", [](auto& f) { FindControl<QRadioButton>(&f, "rbLoopTimes")->setChecked(true); FindControl<QComboBox>(&f, "cbLoopTimes")->setEditText("100000"); },
          "Replay times must be a whole number from 0 to 1000."},
     };
     for (const Case& c : cases) {
@@ -374,12 +375,12 @@ TEST_F(OutputInfoTest, ValuesBeyondWhatARunMakesAreRefusedByName)
         TVOutputInfoForm form(*FProj, task);
         form.LoadTask();
         form.show();
-        form.PageControl1->setCurrentIndex(2);
+        FindControl<QTabWidget>(&form, "PageControl1")->setCurrentIndex(2);
         c.Enter(form);
         form.btnOkMe->click();
         EXPECT_TRUE(FakePrompts().Calls.contains("ShowMessage " + c.Message)) << FakePrompts().Calls.join('|').toStdString();
         EXPECT_TRUE(form.isVisible()) << "the dialog stays open";
-        EXPECT_NE(form.PageControl1->currentIndex(), 2) << "the box is shown";
+        EXPECT_NE(FindControl<QTabWidget>(&form, "PageControl1")->currentIndex(), 2) << "the box is shown";
         EXPECT_EQ(TaskFields(task), before);
         form.reject();
     }
@@ -390,12 +391,12 @@ TEST_F(OutputInfoTest, UncheckedMusicClearsTheStoredFileButKeepsTheBox)
     TCvTask& task = UnusualTask();
     TVOutputInfoForm form(*FProj, task);
     form.LoadTask();
-    form.cbxMusic->setChecked(false);
-    EXPECT_FALSE(form.edtMusic->isEnabled());
-    EXPECT_FALSE(form.cbACoder->isEnabled());
-    EXPECT_TRUE(form.cbxMusic->isEnabled());
+    FindControl<QCheckBox>(&form, "cbxMusic")->setChecked(false);
+    EXPECT_FALSE(FindControl<TqamButtonEdit>(&form, "edtMusic")->isEnabled());
+    EXPECT_FALSE(FindControl<QComboBox>(&form, "cbACoder")->isEnabled());
+    EXPECT_TRUE(FindControl<QCheckBox>(&form, "cbxMusic")->isEnabled());
     form.accept();
-    EXPECT_EQ(form.edtMusic->text(), QStringLiteral("/music/song.mp3"));
+    EXPECT_EQ(FindControl<TqamButtonEdit>(&form, "edtMusic")->text(), QStringLiteral("/music/song.mp3"));
     EXPECT_TRUE(task.FMusicFile.isEmpty());
 }
 
@@ -404,24 +405,24 @@ TEST_F(OutputInfoTest, BrowseButtonsAndColourPickerFillTheirControls)
     TCvTask& task = AddGifTask(QSize(64, 48));
     TVOutputInfoForm form(*FProj, task);
     form.LoadTask();
-    form.cbxMusic->setChecked(true);
-    form.cbLogo->setChecked(true);
+    FindControl<QCheckBox>(&form, "cbxMusic")->setChecked(true);
+    FindControl<QCheckBox>(&form, "cbLogo")->setChecked(true);
 
     FakePrompts().FileAnswers = {{"/pics/a.png", "/pics/b.png"}, {}, {"/music/x.wav"}};
-    emit form.edtLogo->ButtonClick();
-    EXPECT_EQ(form.edtLogo->text(), QStringLiteral("/pics/a.png"));
+    emit FindControl<TqamButtonEdit>(&form, "edtLogo")->ButtonClick();
+    EXPECT_EQ(FindControl<TqamButtonEdit>(&form, "edtLogo")->text(), QStringLiteral("/pics/a.png"));
     EXPECT_EQ(FakePrompts().LastFilter,
               QStringLiteral("Image files (*.bmp *.dib *.jpg *.jpeg *.jpe *.jfif *.tif *.tiff *.png *.gif);;All (*)"));
-    emit form.edtMusic->ButtonClick();  // cancelled
-    EXPECT_EQ(form.edtMusic->text(), QString());
-    emit form.edtMusic->ButtonClick();
-    EXPECT_EQ(form.edtMusic->text(), QStringLiteral("/music/x.wav"));
+    emit FindControl<TqamButtonEdit>(&form, "edtMusic")->ButtonClick();  // cancelled
+    EXPECT_EQ(FindControl<TqamButtonEdit>(&form, "edtMusic")->text(), QString());
+    emit FindControl<TqamButtonEdit>(&form, "edtMusic")->ButtonClick();
+    EXPECT_EQ(FindControl<TqamButtonEdit>(&form, "edtMusic")->text(), QStringLiteral("/music/x.wav"));
     EXPECT_EQ(FakePrompts().LastFilter, QStringLiteral("Audio File (*.mp3 *.wav *.wma)"));
 
-    form.rbBKCustom->setChecked(true);
-    EXPECT_TRUE(form.ceBK->isEnabled());
+    FindControl<QRadioButton>(&form, "rbBKCustom")->setChecked(true);
+    EXPECT_TRUE(FindControl<TColorSwatchButton>(&form, "ceBK")->isEnabled());
     FakePrompts().ColorAnswers = {QColor(0x12, 0x34, 0x56)};
-    form.ceBK->CustomColorAction()->trigger();
+    FindControl<TColorSwatchButton>(&form, "ceBK")->CustomColorAction()->trigger();
     form.accept();
     EXPECT_FALSE(task.FAutoBkColor);
     EXPECT_EQ(task.FBkColor, 0x00563412u);
@@ -436,12 +437,12 @@ TEST_F(OutputInfoTest, LoopBoxesShowOnlyWithTheirChoice)
     TVOutputInfoForm form(*FProj, task);
     form.LoadTask();
     const QList<std::pair<QRadioButton*, std::pair<bool, bool>>> cases = {
-        {form.rbLoopOutput, {true, false}}, {form.rbLoopTimes, {false, true}}, {form.rbNoLoop, {false, false}}};
+        {FindControl<QRadioButton>(&form, "rbLoopOutput"), {true, false}}, {FindControl<QRadioButton>(&form, "rbLoopTimes"), {false, true}}, {FindControl<QRadioButton>(&form, "rbNoLoop"), {false, false}}};
     for (const auto& [button, shown] : cases) {
         SCOPED_TRACE(button->text().toStdString());
         button->setChecked(true);
-        EXPECT_EQ(!form.edtDuration->isHidden(), shown.first);
-        EXPECT_EQ(!form.cbLoopTimes->isHidden(), shown.second);
+        EXPECT_EQ(!FindControl<QLineEdit>(&form, "edtDuration")->isHidden(), shown.first);
+        EXPECT_EQ(!FindControl<QComboBox>(&form, "cbLoopTimes")->isHidden(), shown.second);
     }
 }
 
@@ -456,11 +457,11 @@ TEST_F(OutputInfoTest, ApplyToAllGivesEveryTaskTheSettingsForItsOwnSize)
 
     TVOutputInfoForm form(*FProj, source);
     form.LoadTask();
-    Choose(form.cbSize, QStringLiteral("Custom"));
-    Type(form.edtW, QStringLiteral("1000"));
-    Type(form.edtH, QStringLiteral("600"));
-    Choose(form.cbVQuality, QStringLiteral("High"));
-    form.cbxApplyAll->setChecked(true);
+    Choose(FindControl<QComboBox>(&form, "cbSize"), QStringLiteral("Custom"));
+    Type(FindControl<TqamEdit>(&form, "edtW"), QStringLiteral("1000"));
+    Type(FindControl<TqamEdit>(&form, "edtH"), QStringLiteral("600"));
+    Choose(FindControl<QComboBox>(&form, "cbVQuality"), QStringLiteral("High"));
+    FindControl<QCheckBox>(&form, "cbxApplyAll")->setChecked(true);
     form.accept();
 
     EXPECT_EQ(QSize(source.FWidth, source.FHeight), QSize(1000, 600));

@@ -49,7 +49,7 @@ std::unique_ptr<QWidget> OutputSetting(int page)
 {
     auto form = std::make_unique<TVOutputInfoForm>(*Sample().Proj, Sample().Task);
     form->LoadTask();
-    form->PageControl1->setCurrentIndex(page);
+    form->ShowPage(page);
     return form;
 }
 

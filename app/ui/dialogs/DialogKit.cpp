@@ -1,17 +1,22 @@
 #include "DialogKit.h"
 
 #include "TaskValues.h"
+#include "UIUtils.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -158,4 +163,49 @@ void LinkQualityToFormat(QComboBox* format, QWidget* quality)
     QObject::connect(format, &QComboBox::currentIndexChanged, quality,
                      [format, quality] { EnableQualityForFormat(format, quality); });
     EnableQualityForFormat(format, quality);
+}
+
+QGridLayout* NewPageGrid(QWidget* page)
+{
+    return NewFieldGrid(page, QMargins(10, 12, 10, 8));
+}
+
+QVBoxLayout* NewPageColumn(QWidget* page)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 10, 8, 8);
+    column->setSpacing(6);
+    return column;
+}
+
+QGroupBox* NewSwitchedGroup(const char* name, QCheckBox* switcher, QWidget* parent)
+{
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    QObject::connect(switcher, &QCheckBox::toggled, group, [group](bool on) { SetChildrenEnabled(group, on); });
+    return group;
+}
+
+QHBoxLayout* NewRow(std::initializer_list<QWidget*> widgets, bool stretchAtEnd)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    if (stretchAtEnd)
+        row->addStretch(1);
+    return row;
+}
+
+void ReplaceItems(QComboBox* combo, const QString& list)
+{
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(list.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
+
+int SelectedIndex(const QComboBox* combo, int fallback)
+{
+    return combo->currentIndex() < 0 ? fallback : combo->currentIndex();
 }

@@ -7,13 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class TqamButtonEdit;
 class TqamEdit;
@@ -30,6 +35,14 @@ QRadioButton* NewRadioButton(const char* name, const QString& text, QWidget* par
 TqamButtonEdit* NewBrowseEdit(const char* name, QWidget* parent);
 // The grid of labels and fields inside a page or group.
 QGridLayout* NewFieldGrid(QWidget* owner, const QMargins& margins);
+// The grid of a settings page.
+QGridLayout* NewPageGrid(QWidget* page);
+// The controls of a page stacked from the top.
+QVBoxLayout* NewPageColumn(QWidget* page);
+// The frame of controls that the check box switcher turns on and off.
+QGroupBox* NewSwitchedGroup(const char* name, QCheckBox* switcher, QWidget* parent);
+// Widgets side by side, by default pushed to the left.
+QHBoxLayout* NewRow(std::initializer_list<QWidget*> widgets, bool stretchAtEnd = true);
 // A field label, right-aligned, with buddy as the control its mnemonic reaches.
 QLabel* NewFieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // A unit label ("kbps") left beside its box.
@@ -45,5 +58,9 @@ void StyleSettingsPages(QTabWidget* pages);
 // silently), Link... also follows every change of the format.
 void EnableQualityForFormat(const QComboBox* format, QWidget* quality);
 void LinkQualityToFormat(QComboBox* format, QWidget* quality);
+// The combo's items from a ';'-separated list, silently.
+void ReplaceItems(QComboBox* combo, const QString& list);
+// The selected index, or fallback when nothing is selected.
+int SelectedIndex(const QComboBox* combo, int fallback);
 // Enter or Return without Ctrl, Alt or Shift: the key that means OK.
 bool IsOkKey(const QKeyEvent* event);

@@ -1,22 +1,19 @@
 #pragma once
 // "Output setting": every output setting of one task, and the project's logo
-// watermark. Nothing reaches the task or the project before OK.
+// watermark, on five pages (Video, Audio, Image, Logo, Loop), each a class of
+// its own. Nothing reaches the task or the project before OK.
 #include "BaseUIFrm.h"
-#include "Ffvclutils.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QTabWidget;
-class QWidget;
-class TColorSwatchButton;
+class TAudioPage;
 class TCvProj;
 class TCvTask;
-class TqamButtonEdit;
-class TqamEdit;
+class TImagePage;
+class TLogoPage;
+class TLoopPage;
+class TOutputPage;
+class TVideoPage;
 
 class TVOutputInfoForm : public TBaseUIForm
 {
@@ -29,105 +26,34 @@ public:
 
     TVOutputInfoForm(TCvProj& proj, TCvTask& task, QWidget* parent = nullptr);
 
-    // Controls and stored fields, both ways.
+    // The pages from the task and the project's logo, and back.
     void LoadTask();
     void SaveTask();
+    void ShowPage(int page);
 
-    // The lists of the format, and its defaults chosen in them.
-    void FillEncoderLists(TVideoFormat format);
-    void SetFormatDefaults(TVideoFormat format);
-    // The catalogue's estimate in the bitrate box, unless the quality is Custom.
-    void UpdateBitrate();
-    double GetSpeed() const;
-    void SetSpeed(double speed);
-
-    // OK: stores the settings first.
+    // OK: checks the typed numbers, then stores the settings.
     void accept() override;
-
-    QTabWidget* PageControl1 = nullptr;
-    // Video
-    QComboBox* cbVF = nullptr;
-    QComboBox* cbVCoder = nullptr;
-    QComboBox* cbFPS = nullptr;
-    TqamEdit* edtW = nullptr;
-    TqamEdit* edtH = nullptr;
-    QComboBox* cbSize = nullptr;
-    QComboBox* cbVQuality = nullptr;
-    TqamEdit* edtBitrate = nullptr;
-    QComboBox* cbSpeed = nullptr;
-    QRadioButton* rbBKAudo = nullptr;
-    QRadioButton* rbBKCustom = nullptr;
-    TColorSwatchButton* ceBK = nullptr;
-    // Audio
-    QCheckBox* cbxMusic = nullptr;
-    QGroupBox* rbMusic = nullptr;
-    TqamButtonEdit* edtMusic = nullptr;
-    QCheckBox* cbxLoop = nullptr;
-    QComboBox* cbACoder = nullptr;
-    QComboBox* cbChannel = nullptr;
-    TqamEdit* edtAudioBitrate = nullptr;
-    TqamEdit* edtSampleRate = nullptr;
-    // Image
-    QComboBox* cbFormat = nullptr;
-    QComboBox* cbQuality = nullptr;
-    // Logo
-    QCheckBox* cbLogo = nullptr;
-    QGroupBox* rbLogo = nullptr;
-    TqamButtonEdit* edtLogo = nullptr;
-    QComboBox* cbLogoPos = nullptr;
-    TqamEdit* edtLogoMarginX = nullptr;
-    TqamEdit* edtLogoMarginY = nullptr;
-    // Loop
-    QWidget* tsLoop = nullptr;
-    QRadioButton* rbLoopOutput = nullptr;
-    QLineEdit* edtDuration = nullptr;
-    QRadioButton* rbLoopTimes = nullptr;
-    QComboBox* cbLoopTimes = nullptr;
-    QRadioButton* rbNoLoop = nullptr;
-    // below the pages
-    QCheckBox* cbxApplyAll = nullptr;
 
 protected:
     // Enter is OK wherever the focus is.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QList<TOutputPage*> Pages() const;
+    void PlaceControls();
+    void SetKeyboardOrder();
     // Sizes, speed and replay times within what a run can make; otherwise a
     // message naming the value and its range, with its box shown.
     bool CheckTypedValues();
     void ShowControl(QWidget* control);
-    QWidget* BuildVideoPage();
-    QWidget* BuildAudioPage();
-    QWidget* BuildImagePage();
-    QWidget* BuildLogoPage();
-    QWidget* BuildLoopPage();
-    void PlaceControls();
-    void ConnectHandlers();
-    void SetKeyboardOrder();
-
-    void LoadVideo();
-    void LoadAudio();
-    void LoadImageAndLogo();
-    void LoadLoop();
-    void SaveVideo();
-    void SaveAudio();
-    void SaveImageAndLogo();
-    void SaveLoop();
-
-    void cbVFChange();
-    void cbFPSChange();
-    void cbVQualityChange();
-    void cbSizeChange();
-    void edtWExit();
-    void edtHExit();
-    void rbBKAudoClick();
-    void cbxMusicClick();
-    void edtMusicButtonClick();
-    void cbLogoClick();
-    void edtLogoButtonClick();
-    void cbSpeedExit();
-    void rbNoLoopClick();
 
     TCvProj& FProj;
     TCvTask& FTask;
+    QTabWidget* PageControl1 = nullptr;
+    TVideoPage* FVideo = nullptr;
+    TAudioPage* FAudio = nullptr;
+    TImagePage* FImage = nullptr;
+    TLogoPage* FLogo = nullptr;
+    TLoopPage* FLoop = nullptr;
+    QCheckBox* cbxApplyAll = nullptr;
 };

@@ -1,12 +1,15 @@
 #include "ListSidePanel.h"
 
 #include "Anchors.h"
+#include "FileFilter.h"
 #include "FormParts.h"
 #include "TaskListView.h"
 #include "TqamImage.h"
 #include "TqamProgressBar.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 
 TListSidePanel::TListSidePanel(TCvProj& proj, TAnchors& anchors, QWidget* parent)
@@ -16,6 +19,7 @@ TListSidePanel::TListSidePanel(TCvProj& proj, TAnchors& anchors, QWidget* parent
     resize(DESIGN_SIZE);
     setMinimumWidth(MIN_WIDTH);
     lvTask = new TTaskListView(proj, this);
+    lvTask->installEventFilter(this);
     CreateListFrame(anchors);
     CreateBottomStrip(anchors);
 }
@@ -91,11 +95,65 @@ void TListSidePanel::ShowRunProgress(int percent, const QString& counter)
     if (percent >= 0)
         ProgressBar1->SetPercent(percent);
     lblProgress->setText(counter);
-    ProgressBar1->show();
-    lblProgress->show();
+    ProgressBar1->setVisible(!counter.isEmpty());
+    lblProgress->setVisible(!counter.isEmpty());
 }
 
 void TListSidePanel::SetProgressBackColor(const QColor& color)
 {
     ProgressBar1->SetBackColor(color);
+}
+
+void TListSidePanel::MarkRow(const TCvTask& task, IRunWindow::TRowMark mark, const QString& progress)
+{
+    using TRowMark = IRunWindow::TRowMark;
+    QTreeWidgetItem* item = lvTask->FindItemOfTask(&task);
+    if (!item)
+        return;
+    switch (mark) {
+    case TRowMark::Waiting: lvTask->SetRowIcon(item, TTaskListView::TaskImageIndex(task)); break;
+    case TRowMark::Converting: lvTask->SetRowIcon(item, TTaskListView::riConverting); break;
+    case TRowMark::Done: lvTask->SetRowIcon(item, TTaskListView::riDone); break;
+    case TRowMark::Failed: lvTask->SetRowIcon(item, TTaskListView::riFailed); break;
+    }
+    lvTask->SetProgressText(item, progress);
+    if (mark == TRowMark::Converting || mark == TRowMark::Done)
+        lvTask->scrollToItem(item);
+}
+
+void TListSidePanel::AddPictureFiles(const QStringList& files)
+{
+    const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
+    QStringList accepted;
+    QStringList refused;
+    for (const QString& file : files) {
+        if (QFileInfo(file).isFile() && FileMatchesFilter(file, filter))
+            accepted << file;
+        else
+            refused << tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(file);
+    }
+    lvTask->AddFiles(accepted, refused);
+}
+
+bool TListSidePanel::ListKeyDown(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_A && (modifiers & Qt::ControlModifier)) {
+        // Ctrl alone selects all; with another modifier the key does nothing.
+        if (modifiers == Qt::ControlModifier)
+            lvTask->selectAll();
+        return true;
+    }
+    if (key.key() == Qt::Key_Delete) {
+        emit RemoveKeyPressed();
+        return true;
+    }
+    return false;
+}
+
+bool TListSidePanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lvTask && e->type() == QEvent::KeyPress)
+        return ListKeyDown(*static_cast<QKeyEvent*>(e));
+    return QWidget::eventFilter(watched, e);
 }

@@ -1,14 +1,19 @@
 #pragma once
 // The left side of the window's client area (pnlLeft): the task list in its
 // thin frame, and under it the strip with "Check / Uncheck all" and the run's
-// progress bar and counter.
+// progress bar and counter. It marks the rows as a run goes, takes the
+// picture files dropped or handed to it, and answers the list's own keys.
+#include "RunWindow.h"
+
 #include <QWidget>
 
 class QCheckBox;
 class QColor;
+class QKeyEvent;
 class QLabel;
 class TAnchors;
 class TCvProj;
+class TCvTask;
 class TqamImage;
 class TqamProgressBar;
 class TTaskListView;
@@ -26,14 +31,28 @@ public:
 
     TTaskListView* TaskList() const { return lvTask; }
     // The run's progress: the bar at percent (unchanged for a negative one)
-    // and the "n / N" counter.
+    // and the "n / N" counter; an empty counter hides them.
     void ShowRunProgress(int percent, const QString& counter);
+    // The task's row, if it has one, shows the mark and the text in its
+    // progress cell, and comes into view while converting or done.
+    void MarkRow(const TCvTask& task, IRunWindow::TRowMark mark, const QString& progress);
+    // Adds the picture files the add dialog offers; the others are named
+    // together in one message.
+    void AddPictureFiles(const QStringList& files);
     // Hides the progress bar and its counter.
     void HideRunProgress();
     // The bar's background, the colour of the window around it.
     void SetProgressBackColor(const QColor& color);
 
+signals:
+    // Delete in the list.
+    void RemoveKeyPressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    bool ListKeyDown(const QKeyEvent& key);
     // "Check / Uncheck all" as the rows are: all, none or some checked.
     void ShowCheckedRows(Qt::CheckState state);
     void CreateListFrame(TAnchors& anchors);

@@ -4,13 +4,17 @@
 // owns the project of the program run, starts the install tracking when it is
 // first shown and saves the configuration when it goes.
 //
-// Its parts are classes of their own that it owns and wires:
-//   - TTaskListView (lvTask): the rows, the toolbar's commands, dropping;
+// Its parts are widgets of their own that it places and wires; each keeps its
+// controls to itself:
+//   - TWindowFrame: the skinned edges and the title bar;
+//   - TToolbar: the list commands, Options and the Help menu;
+//   - TListSidePanel with TTaskListView (lvTask): the rows and dropping;
 //   - TSettingsPanel: the controls under the list (output folder, title,
 //     formats, quality, "Batch extract", "Extract image serial");
-//   - the run part (IRunPart, MainParts.h): Convert, Extract, Cancel and Find
-//     target; it reaches the window through IRunWindow (RunWindow.h) only;
-//   - TPreviewPlayer: the picture and its player buttons.
+//   - TRunButtons: Convert and Cancel;
+//   - the run part (IRunPart, MainParts.h): what Convert, Extract, Cancel and
+//     Find target do; it reaches the window through IRunWindow (RunWindow.h);
+//   - TPreviewSidePanel with TPreviewPlayer: the picture and its player.
 //
 // The window calls LoadPreview(task) when a row becomes focused and selected
 // and ClearPreview() when the list empties.
@@ -21,10 +25,6 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QMenu;
-class QCheckBox;
-class QSplitter;
 class TAnchors;
 class TCvConfig;
 class TCvProj;
@@ -33,11 +33,11 @@ class TInstallTrackThread;
 class TListSidePanel;
 class TPreviewPlayer;
 class TPreviewSidePanel;
-class TqamButton;
-class TqamImage;
-class TqamProgressBar;
+class TRunButtons;
 class TSettingsPanel;
 class TTaskListView;
+class TToolbar;
+class TWindowFrame;
 
 class TMainForm : public TBaseForm, public IRunWindow
 {
@@ -92,13 +92,6 @@ public:
     void LoadPreview(TCvTask& task);
     void ClearPreview();
 
-    // Commands of the toolbar and the Help menu.
-    void acAddExecute();
-    void acOptionExecute();
-    void acLocateLogExecute();
-    void pmiHelpClick();
-    void pmiSupportClick();
-    void About1Click();
     // Files dropped on the list or handed over on the command line (--add):
     // the picture files the add dialog offers are added; the others are named
     // together in one message. Nothing is added while a run is on.
@@ -109,67 +102,29 @@ public:
     void AdjustLayoutForDpi() override;
     bool GetResizeBorders(TResizeBorders& borders) override;
 
-    // Frame.
-    TqamImage* imgTop = nullptr;
-    TqamImage* imgLeft = nullptr;
-    TqamImage* imgRight = nullptr;
-    TqamImage* imgBottom = nullptr;
-    TqamImage* imgLeftTop = nullptr;
-    TqamImage* imgRightTop = nullptr;
-    TqamImage* imgLeftBottom = nullptr;
-    TqamImage* imgRightBottom = nullptr;
-    // Title bar.
-    TqamImage* logoAM = nullptr;
-    QLabel* lblTitle = nullptr;
-    TqamButton* btnMin = nullptr;
-    TqamButton* btnMax = nullptr;
-    TqamButton* btnRestore = nullptr;
-    TqamButton* btnCloseMe = nullptr;
-    // Toolbar and Help.
-    TqamButton* btnAdd = nullptr;
-    TqamButton* btnRemove = nullptr;
-    TqamButton* btnRemoveAll = nullptr;
-    TqamButton* btnUp = nullptr;
-    TqamButton* btnDown = nullptr;
-    TqamImage* imgSeparator = nullptr;
-    TqamButton* btnOption = nullptr;
-    TqamButton* btnHelp = nullptr;
-    QMenu* pmHelp = nullptr;
-    // The client area: the list side and the preview side in a splitter.
-    QWidget* pnlClient = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    // Run buttons.
-    TqamButton* btnConvert = nullptr;
-    TqamButton* btnCancel = nullptr;
-
 public slots:
     // Another instance was started: come to the front.
     void OtherInstanceStarted();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void CreateFrame();
-    void CreateTitleBar();
-    void CreateToolbar();
-    void CreateHelpMenu();
+    void CreateParts();
     void CreateClientPanel();
-    void CreateRunButtons();
+    void ConnectFrame();
+    void ConnectToolbar();
     void ConnectParts();
 
     bool FormCloseQuery();
-    bool ListKeyDown(QKeyEvent* key);
-    void CaptionMouseMove(QWidget* sender, QPoint pos);
-    void CaptionDoubleClick(QWidget* sender, QPoint pos);
-    void btnMinClick();
-    void btnMaxClick();
-    void btnRestoreClick();
-    void btnHelpClick();
+    void RemoveSelectedRows();
+    void MinimizeApplication();
+    void Maximize();
+    void Restore();
+    void OpenOptions();
     void HideRunProgress();
     // Enables the toolbar's row commands, Convert and Find target by whether
     // there are rows and a run is on.
@@ -184,6 +139,10 @@ private:
 
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TAnchors> FAnchors;
+    TWindowFrame* FFrame = nullptr;
+    TToolbar* FToolbar = nullptr;
+    QWidget* pnlClient = nullptr;
+    TRunButtons* FRunButtons = nullptr;
     TSettingsPanel* FPanel = nullptr;
     TListSidePanel* FListSide = nullptr;
     std::unique_ptr<IRunPart> FRunPart;

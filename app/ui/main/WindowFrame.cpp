@@ -1,0 +1,137 @@
+#include "WindowFrame.h"
+
+#include "Anchors.h"
+#include "FormParts.h"
+#include "TqamButton.h"
+#include "TqamImage.h"
+#include "UIUtils.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+// A caption drag or double click counts in the top 28 pixels only.
+constexpr int CAPTION_HEIGHT = 28;
+constexpr int CAPTION_BUTTON_TOP = 8;
+constexpr int TITLE_TOP = 9;
+
+} // namespace
+
+TWindowFrame::TWindowFrame(QWidget* window)
+    : QWidget(window),
+      FAnchors(new TAnchors(this))
+{
+    setObjectName(QStringLiteral("pnlFrame"));
+    setGeometry(window->rect());
+    CreatePieces();
+    CreateTitleBar();
+}
+
+void TWindowFrame::CreatePieces()
+{
+    const int cw = width();
+    const int ch = height();
+    imgTop = MakeImage(this, "imgTop", QRect(0, 0, cw, 72), true);
+    imgLeft = MakeImage(this, "imgLeft", QRect(0, 0, 14, ch), true);
+    imgRight = MakeImage(this, "imgRight", QRect(cw - 10, 0, 10, ch), true);
+    imgBottom = MakeImage(this, "imgBottom", QRect(0, ch - 121, cw, 121), true);
+    imgLeftTop = MakeImage(this, "imgLeftTop", QRect(0, 0, 25, 78), false);
+    imgRightTop = MakeImage(this, "imgRightTop", QRect(cw - 25, 0, 25, 77), false);
+    imgLeftBottom = MakeImage(this, "imgLeftBottom", QRect(0, ch - 156, 25, 156), false);
+    imgRightBottom = MakeImage(this, "imgRightBottom", QRect(cw - 349, ch - 121, 349, 121), false);
+    for (TqamImage* corner : {imgLeftTop, imgRightTop, imgLeftBottom, imgRightBottom})
+        corner->SetAutoSize(true);
+    FAnchors->Anchor(imgTop, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    FAnchors->Anchor(imgLeft, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRight, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgBottom, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRightTop, Qt::TopEdge | Qt::RightEdge);
+    FAnchors->Anchor(imgLeftBottom, Qt::LeftEdge | Qt::BottomEdge);
+    FAnchors->Anchor(imgRightBottom, Qt::RightEdge | Qt::BottomEdge);
+    connect(imgTop, &TqamImage::MouseMoved, this, &TWindowFrame::CaptionMouseMove);
+    connect(imgTop, &TqamImage::DoubleClicked, this,
+            [this] { CaptionDoubleClick(imgTop->mapFromGlobal(QCursor::pos())); });
+}
+
+void TWindowFrame::CreateTitleBar()
+{
+    logoAM = MakeImage(this, "logoAM", QRect(16, TITLE_TOP, 16, 16), false);
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    lblTitle->setFont(font);
+    lblTitle->move(41, TITLE_TOP);
+    lblTitle->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColor(lblTitle, Qt::white);
+    lblTitle->installEventFilter(this);
+    const int cw = width();
+    btnMin = MakePictureButton(this, "btnMin", QRect(cw - 73, CAPTION_BUTTON_TOP, 17, 17), tr("Minimize"));
+    btnMax = MakePictureButton(this, "btnMax", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Maximize"));
+    btnRestore = MakePictureButton(this, "btnRestore", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Restore"));
+    btnCloseMe = MakePictureButton(this, "btnCloseMe", QRect(cw - 33, CAPTION_BUTTON_TOP, 17, 17), tr("Close"));
+    btnRestore->hide();
+    for (TqamButton* button : {btnMin, btnMax, btnRestore, btnCloseMe}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        FAnchors->Anchor(button, Qt::TopEdge | Qt::RightEdge);
+    }
+    connect(btnMin, &TqamButton::clicked, this, &TWindowFrame::MinimizeClicked);
+    connect(btnMax, &TqamButton::clicked, this, &TWindowFrame::MaximizeClicked);
+    connect(btnRestore, &TqamButton::clicked, this, &TWindowFrame::RestoreClicked);
+    connect(btnCloseMe, &TqamButton::clicked, this, &TWindowFrame::CloseClicked);
+}
+
+void TWindowFrame::SetTitle(const QString& title)
+{
+    lblTitle->setText(title);
+    lblTitle->adjustSize();
+}
+
+void TWindowFrame::LoadLogo(const QString& file)
+{
+    logoAM->LoadPicture(file);
+}
+
+void TWindowFrame::PlacePieces()
+{
+    PlaceFramePieces(this, imgLeft, imgRight, imgRightBottom, imgLeftBottom, imgRightTop, imgLeftTop, imgBottom,
+                     imgTop);
+    logoAM->move(16, TITLE_TOP);
+    lblTitle->move(lblTitle->x(), TITLE_TOP);
+    for (TqamButton* button : {btnMin, btnMax, btnRestore, btnCloseMe})
+        button->move(button->x(), CAPTION_BUTTON_TOP);
+    btnRestore->move(btnMax->pos());
+}
+
+void TWindowFrame::ShowMaximized(bool maximized)
+{
+    TqamButton* shown = maximized ? btnRestore : btnMax;
+    TqamButton* hidden = maximized ? btnMax : btnRestore;
+    shown->show();
+    shown->raise();
+    hidden->hide();
+}
+
+void TWindowFrame::CaptionMouseMove(QPoint pos)
+{
+    if (pos.y() <= CAPTION_HEIGHT && (QApplication::mouseButtons() & Qt::LeftButton))
+        emit CaptionDragged();
+}
+
+void TWindowFrame::CaptionDoubleClick(QPoint pos)
+{
+    if (pos.y() <= CAPTION_HEIGHT)
+        emit CaptionDoubleClicked();
+}
+
+bool TWindowFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lblTitle && e->type() == QEvent::MouseMove)
+        CaptionMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+    if (watched == lblTitle && e->type() == QEvent::MouseButtonDblClick)
+        CaptionDoubleClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+    return QWidget::eventFilter(watched, e);
+}
