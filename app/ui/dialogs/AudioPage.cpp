@@ -1,7 +1,7 @@
 #include "AudioPage.h"
 
 #include "CvTask.h"
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "FileFilter.h"
 #include "Prompts.h"
 #include "TqamButtonEdit.h"

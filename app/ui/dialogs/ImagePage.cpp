@@ -1,7 +1,8 @@
 #include "ImagePage.h"
 
 #include "CvTask.h"
-#include "DialogKit.h"
+#include "ImageQualityBox.h"
+#include "WidgetKit.h"
 #include "UIUtils.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "LogoPage.h"
 
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "FileFilter.h"
 #include "LogoSet.h"
 #include "Prompts.h"

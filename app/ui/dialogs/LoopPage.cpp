@@ -1,7 +1,7 @@
 #include "LoopPage.h"
 
 #include "CvTask.h"
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "Ffvclutils.h"
 #include "UIUtils.h"
 

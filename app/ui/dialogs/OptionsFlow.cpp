@@ -2,7 +2,7 @@
 
 #include "App.h"
 #include "CvProj.h"
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "Prompts.h"
 #include "VOptionsFrm.h"
 

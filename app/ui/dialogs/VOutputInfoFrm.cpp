@@ -2,7 +2,7 @@
 
 #include "AudioPage.h"
 #include "CvProj.h"
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "ImagePage.h"
 #include "LogoPage.h"
 #include "LoopPage.h"

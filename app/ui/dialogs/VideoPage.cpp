@@ -2,7 +2,7 @@
 
 #include "ColorSwatchButton.h"
 #include "CvTask.h"
-#include "DialogKit.h"
+#include "WidgetKit.h"
 #include "RasterUtils.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"

@@ -2,7 +2,7 @@
 
 #include "Anchors.h"
 #include "FileFilter.h"
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "TaskListView.h"
 #include "TqamImage.h"
 #include "TqamProgressBar.h"
@@ -29,11 +29,11 @@ void TListSidePanel::CreateListFrame(TAnchors& anchors)
     const int lw = DESIGN_SIZE.width();
     const int lh = DESIGN_SIZE.height() - BOTTOM_STRIP_HEIGHT;
     lvTask->setGeometry(0, 4, lw - 3, lh - 8);
-    imgTaskTop = MakeImage(this, "imgTaskTop", QRect(0, 0, lw, 4), true);
-    imgTaskTopRight = MakeImage(this, "imgTaskTopRight", QRect(lw - 3, 0, 3, 4), false);
-    imgTaskRight = MakeImage(this, "imgTaskRight", QRect(lw - 3, 0, 3, lh), true);
-    imgTaskRightBottom = MakeImage(this, "imgTaskRightBottom", QRect(lw - 4, lh - 4, 4, 4), false);
-    imgTaskBottom = MakeImage(this, "imgTaskBottom", QRect(0, lh - 4, lw, 4), true);
+    imgTaskTop = NewImage("imgTaskTop", QRect(0, 0, lw, 4), true, this);
+    imgTaskTopRight = NewImage("imgTaskTopRight", QRect(lw - 3, 0, 3, 4), false, this);
+    imgTaskRight = NewImage("imgTaskRight", QRect(lw - 3, 0, 3, lh), true, this);
+    imgTaskRightBottom = NewImage("imgTaskRightBottom", QRect(lw - 4, lh - 4, 4, 4), false, this);
+    imgTaskBottom = NewImage("imgTaskBottom", QRect(0, lh - 4, lw, 4), true, this);
     anchors.Anchor(lvTask, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     anchors.Anchor(imgTaskTop, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
     anchors.Anchor(imgTaskTopRight, Qt::TopEdge | Qt::RightEdge);

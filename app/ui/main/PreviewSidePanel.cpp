@@ -1,7 +1,7 @@
 #include "PreviewSidePanel.h"
 
 #include "Anchors.h"
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "PreviewPlayer.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
@@ -28,7 +28,7 @@ TPreviewSidePanel::TPreviewSidePanel(TAnchors& anchors, std::function<bool()> pr
     QPalette black = pnlPreview->palette();
     black.setColor(QPalette::Window, Qt::black);
     pnlPreview->setPalette(black);
-    imgPreview = MakeImage(pnlPreview, "imgPreview", QRect(1, 2, 331, 205), true);
+    imgPreview = NewImage("imgPreview", QRect(1, 2, 331, 205), true, pnlPreview);
     CreatePreviewFrame(anchors);
     CreatePlayerControls();
     anchors.Anchor(pnlPreview, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -66,7 +66,7 @@ void TPreviewSidePanel::CreatePreviewFrame(TAnchors& anchors)
         {"Image15", QRect(w - 1, h - 1, 1, 1), Qt::RightEdge | Qt::BottomEdge},
     };
     for (const TPiece& piece : pieces)
-        anchors.Anchor(MakeImage(pnlPreview, piece.Name, piece.Place, true), piece.Edges);
+        anchors.Anchor(NewImage(piece.Name, piece.Place, true, pnlPreview), piece.Edges);
 }
 
 void TPreviewSidePanel::CreatePlayerControls()
@@ -74,15 +74,15 @@ void TPreviewSidePanel::CreatePlayerControls()
     pnlPlayerCtrl = new QWidget(this);
     pnlPlayerCtrl->setObjectName(QStringLiteral("pnlPlayerCtrl"));
     pnlPlayerCtrl->setGeometry(QRect(QPoint((DESIGN_SIZE.width() - PLAYER_SIZE.width()) / 2, 245), PLAYER_SIZE));
-    btnPlay = MakePictureButton(pnlPlayerCtrl, "btnPlay", QRect(0, 0, 35, 24), tr("Play"));
-    btnPause = MakePictureButton(pnlPlayerCtrl, "btnPause", QRect(37, 0, 35, 24), tr("Pause"));
+    btnPlay = NewPictureButton("btnPlay", QRect(0, 0, 35, 24), tr("Play"), pnlPlayerCtrl);
+    btnPause = NewPictureButton("btnPause", QRect(37, 0, 35, 24), tr("Pause"), pnlPlayerCtrl);
     lblFrame = new QLabel(pnlPlayerCtrl);
     lblFrame->setObjectName(QStringLiteral("lblFrame"));
     lblFrame->setAlignment(Qt::AlignCenter);
     lblFrame->setMinimumWidth(FRAME_LABEL_WIDTH);
     SetTextColor(lblFrame, Qt::white);
-    btnPriorFrame = MakePictureButton(pnlPlayerCtrl, "btnPriorFrame", QRect(145, 0, 35, 24), tr("Prior frame"));
-    btnNextFrame = MakePictureButton(pnlPlayerCtrl, "btnNextFrame", QRect(182, 0, 35, 24), tr("Next frame"));
+    btnPriorFrame = NewPictureButton("btnPriorFrame", QRect(145, 0, 35, 24), tr("Prior frame"), pnlPlayerCtrl);
+    btnNextFrame = NewPictureButton("btnNextFrame", QRect(182, 0, 35, 24), tr("Next frame"), pnlPlayerCtrl);
     // The counter takes the room its text needs, and the bar stays centred
     // under the picture however many frames there are.
     auto* row = new QHBoxLayout(pnlPlayerCtrl);

@@ -1,6 +1,6 @@
 #include "RunButtons.h"
 
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "TqamButton.h"
 
 TRunButtons::TRunButtons(QWidget* window)
@@ -9,9 +9,9 @@ TRunButtons::TRunButtons(QWidget* window)
     setObjectName(QStringLiteral("pnlRun"));
     setGeometry(DESIGN_PLACE);
     const QRect place(QPoint(0, 0), DESIGN_PLACE.size());
-    btnConvert = MakePictureButton(this, "btnConvert", place, QString());
+    btnConvert = NewPictureButton("btnConvert", place, QString(), this);
     btnConvert->setText(tr("Convert"));
-    btnCancel = MakePictureButton(this, "btnCancel", place, QString());
+    btnCancel = NewPictureButton("btnCancel", place, QString(), this);
     btnCancel->setText(tr("Cancel"));
     btnCancel->hide();
     connect(btnConvert, &TqamButton::clicked, this, &TRunButtons::ConvertClicked);

@@ -6,7 +6,7 @@
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "DesignSkin.h"
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "Prompts.h"
 #include "TaskListView.h"
 #include "TaskValues.h"
@@ -62,43 +62,6 @@ public:
     }
 };
 
-QLabel* MakeLabel(QWidget* host, const char* name, const QString& text, int left, int top, bool rightAligned)
-{
-    auto* label = new QLabel(text, host);
-    label->setObjectName(QString::fromUtf8(name));
-    label->adjustSize();
-    label->move(left, top);
-    if (rightAligned)
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-TqamButton* MakeButton(QWidget* host, const char* name, const QString& text, const QRect& place)
-{
-    TqamButton* button = MakePictureButton(host, name, place, QString());
-    button->setText(text);
-    button->SetStretch(true);
-    button->SetStretchKeepL(16);
-    button->SetStretchKeepR(16);
-    return button;
-}
-
-QCheckBox* MakeCheckBox(QWidget* host, const char* name, const QString& text, const QRect& place)
-{
-    auto* box = new QCheckBox(text, host);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(place);
-    return box;
-}
-
-QComboBox* MakeCombo(QWidget* host, const char* name, const QRect& place)
-{
-    auto* combo = new QComboBox(host);
-    combo->setObjectName(QString::fromUtf8(name));
-    combo->setGeometry(place);
-    return combo;
-}
-
 QString ProgramFolder()
 {
     const TApp* app = App();
@@ -121,36 +84,37 @@ TSettingsPanel::TSettingsPanel(TCvProj& proj, TTaskListView& list, const TCvConf
 void TSettingsPanel::CreateControls()
 {
     QWidget* host = this;
-    lblOutput = MakeLabel(host, "lblOutput", tr("Output"), 31, 379, true);
+    lblOutput = NewLabel("lblOutput", tr("Output"), QPoint(31, 379), Qt::AlignRight | Qt::AlignVCenter, host);
     edtOutput = new TqamButtonEdit(host);
     edtOutput->setObjectName(QStringLiteral("edtOutput"));
     edtOutput->setGeometry(73, 377, 265, 22);
     edtOutput->SetButtonIcon(QIcon(FolderIconResource()));
-    btnTarget = MakeButton(host, "btnTarget", tr("Find target"), QRect(345, 376, 88, 23));
-    lblSWFTitle = MakeLabel(host, "lblSWFTitle", tr("Title"), 44, 410, true);
+    btnTarget = NewTextButton("btnTarget", tr("Find target"), QRect(345, 376, 88, 23), host);
+    lblSWFTitle = NewLabel("lblSWFTitle", tr("Title"), QPoint(44, 410), Qt::AlignRight | Qt::AlignVCenter, host);
     edtTitle = new TqamEdit(host);
     edtTitle->setObjectName(QStringLiteral("edtTitle"));
     edtTitle->setGeometry(72, 406, 89, 22);
-    lblExt = MakeLabel(host, "lblExt", QString(), 166, 410, false);
+    lblExt = NewLabel("lblExt", QString(), QPoint(166, 410), Qt::AlignLeft | Qt::AlignVCenter, host);
     lblExt->resize(70, lblExt->height());
-    cbxUseInput = MakeCheckBox(host, "cbxUseInput", tr("Use input path"), QRect(238, 412, 97, 17));
-    btnTaskInfo = MakeButton(host, "btnTaskInfo", tr("More info..."), QRect(345, 407, 88, 23));
-    lblSWFSize = MakeLabel(host, "lblSWFSize", tr("Format"), 17, 444, true);
-    cbVF = MakeCombo(host, "cbVF", QRect(72, 441, 234, 22));
+    cbxUseInput = NewCheckBox("cbxUseInput", tr("Use input path"), host);
+    cbxUseInput->setGeometry(238, 412, 97, 17);
+    btnTaskInfo = NewTextButton("btnTaskInfo", tr("More info..."), QRect(345, 407, 88, 23), host);
+    lblSWFSize = NewLabel("lblSWFSize", tr("Format"), QPoint(17, 444), Qt::AlignRight | Qt::AlignVCenter, host);
+    cbVF = NewDropDown("cbVF", {}, host);
+    cbVF->setGeometry(72, 441, 234, 22);
     cbVF->setItemDelegate(new TVideoFormatDelegate(cbVF));
     cbVF->setMaxVisibleItems(12);
     cbVF->setIconSize(QSize(16, 16));
     cbVF->hide();
-    lblImageFormat = MakeLabel(host, "lblImageFormat", tr("Image"), 315, 444, true);
-    cbFormat = MakeCombo(host, "cbFormat", QRect(347, 442, 61, 22));
-    cbFormat->addItems(ImageFormatChoices());
-    lblQuality = MakeLabel(host, "lblQuality", tr("Quality"), 416, 444, false);
-    cbQuality = MakeCombo(host, "cbQuality", QRect(452, 442, 47, 22));
-    cbQuality->setEditable(true);
-    cbQuality->setInsertPolicy(QComboBox::NoInsert);  // a typed quality is no new choice
-    cbQuality->addItems(ImageQualityChoices());
-    cbxBatch = MakeCheckBox(host, "cbxBatch", tr("Batch extract"), QRect(511, 420, 97, 17));
-    btnExtract = MakeButton(host, "btnExtract", tr("Extract image serial"), QRect(511, 441, 128, 23));  // clear of Convert at the minimum width
+    lblImageFormat = NewLabel("lblImageFormat", tr("Image"), QPoint(315, 444), Qt::AlignRight | Qt::AlignVCenter, host);
+    cbFormat = NewDropDown("cbFormat", ImageFormatChoices(), host);
+    cbFormat->setGeometry(347, 442, 61, 22);
+    lblQuality = NewLabel("lblQuality", tr("Quality"), QPoint(416, 444), Qt::AlignLeft | Qt::AlignVCenter, host);
+    cbQuality = NewEditableCombo("cbQuality", ImageQualityChoices(), host);
+    cbQuality->setGeometry(452, 442, 47, 22);
+    cbxBatch = NewCheckBox("cbxBatch", tr("Batch extract"), host);
+    cbxBatch->setGeometry(511, 420, 97, 17);
+    btnExtract = NewTextButton("btnExtract", tr("Extract image serial"), QRect(511, 441, 128, 23), host);  // clear of Convert at the minimum width
     // The places above are the window's; the panel starts at its own place.
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->move(control->pos() - DESIGN_PLACE.topLeft());

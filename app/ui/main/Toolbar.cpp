@@ -4,7 +4,7 @@
 #include "Anchors.h"
 #include "App.h"
 #include "CvApp.h"
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "Prompts.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
@@ -33,16 +33,16 @@ TToolbar::TToolbar(QWidget* window)
 void TToolbar::CreateButtons()
 {
     const auto commandButton = [this](const char* name, int left, const QString& hint) {
-        return MakePictureButton(this, name, QRect(left, BUTTON_TOP, 40, 35), hint);
+        return NewPictureButton(name, QRect(left, BUTTON_TOP, 40, 35), hint, this);
     };
     btnAdd = commandButton("btnAdd", 22, tr("Add"));
     btnRemove = commandButton("btnRemove", 70, tr("Remove"));
     btnRemoveAll = commandButton("btnRemoveAll", 118, tr("Remove all"));
     btnUp = commandButton("btnUp", 166, tr("Move up"));
     btnDown = commandButton("btnDown", 214, tr("Move down"));
-    imgSeparator = MakeImage(this, "imgSeparator", QRect(262, 0, 2, 40), false);
+    imgSeparator = NewImage("imgSeparator", QRect(262, 0, 2, 40), false, this);
     btnOption = commandButton("btnOption", 270, tr("Options"));
-    btnHelp = MakePictureButton(this, "btnHelp", QRect(DESIGN_PLACE.width() - 73, HELP_TOP, 55, 23), QString());
+    btnHelp = NewPictureButton("btnHelp", QRect(DESIGN_PLACE.width() - 73, HELP_TOP, 55, 23), QString(), this);
     btnHelp->setText(tr("Help"));
     btnHelp->SetOffX(7);
     FAnchors->Anchor(btnHelp, Qt::TopEdge | Qt::RightEdge);

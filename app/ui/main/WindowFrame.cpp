@@ -1,7 +1,7 @@
 #include "WindowFrame.h"
 
 #include "Anchors.h"
-#include "FormParts.h"
+#include "WidgetKit.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
 #include "UIUtils.h"
@@ -33,14 +33,14 @@ void TWindowFrame::CreatePieces()
 {
     const int cw = width();
     const int ch = height();
-    imgTop = MakeImage(this, "imgTop", QRect(0, 0, cw, 72), true);
-    imgLeft = MakeImage(this, "imgLeft", QRect(0, 0, 14, ch), true);
-    imgRight = MakeImage(this, "imgRight", QRect(cw - 10, 0, 10, ch), true);
-    imgBottom = MakeImage(this, "imgBottom", QRect(0, ch - 121, cw, 121), true);
-    imgLeftTop = MakeImage(this, "imgLeftTop", QRect(0, 0, 25, 78), false);
-    imgRightTop = MakeImage(this, "imgRightTop", QRect(cw - 25, 0, 25, 77), false);
-    imgLeftBottom = MakeImage(this, "imgLeftBottom", QRect(0, ch - 156, 25, 156), false);
-    imgRightBottom = MakeImage(this, "imgRightBottom", QRect(cw - 349, ch - 121, 349, 121), false);
+    imgTop = NewImage("imgTop", QRect(0, 0, cw, 72), true, this);
+    imgLeft = NewImage("imgLeft", QRect(0, 0, 14, ch), true, this);
+    imgRight = NewImage("imgRight", QRect(cw - 10, 0, 10, ch), true, this);
+    imgBottom = NewImage("imgBottom", QRect(0, ch - 121, cw, 121), true, this);
+    imgLeftTop = NewImage("imgLeftTop", QRect(0, 0, 25, 78), false, this);
+    imgRightTop = NewImage("imgRightTop", QRect(cw - 25, 0, 25, 77), false, this);
+    imgLeftBottom = NewImage("imgLeftBottom", QRect(0, ch - 156, 25, 156), false, this);
+    imgRightBottom = NewImage("imgRightBottom", QRect(cw - 349, ch - 121, 349, 121), false, this);
     for (TqamImage* corner : {imgLeftTop, imgRightTop, imgLeftBottom, imgRightBottom})
         corner->SetAutoSize(true);
     FAnchors->Anchor(imgTop, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
@@ -57,7 +57,7 @@ void TWindowFrame::CreatePieces()
 
 void TWindowFrame::CreateTitleBar()
 {
-    logoAM = MakeImage(this, "logoAM", QRect(16, TITLE_TOP, 16, 16), false);
+    logoAM = NewImage("logoAM", QRect(16, TITLE_TOP, 16, 16), false, this);
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont font(QStringLiteral("Arial"));
@@ -69,10 +69,10 @@ void TWindowFrame::CreateTitleBar()
     SetTextColor(lblTitle, Qt::white);
     lblTitle->installEventFilter(this);
     const int cw = width();
-    btnMin = MakePictureButton(this, "btnMin", QRect(cw - 73, CAPTION_BUTTON_TOP, 17, 17), tr("Minimize"));
-    btnMax = MakePictureButton(this, "btnMax", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Maximize"));
-    btnRestore = MakePictureButton(this, "btnRestore", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Restore"));
-    btnCloseMe = MakePictureButton(this, "btnCloseMe", QRect(cw - 33, CAPTION_BUTTON_TOP, 17, 17), tr("Close"));
+    btnMin = NewPictureButton("btnMin", QRect(cw - 73, CAPTION_BUTTON_TOP, 17, 17), tr("Minimize"), this);
+    btnMax = NewPictureButton("btnMax", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Maximize"), this);
+    btnRestore = NewPictureButton("btnRestore", QRect(cw - 53, CAPTION_BUTTON_TOP, 17, 17), tr("Restore"), this);
+    btnCloseMe = NewPictureButton("btnCloseMe", QRect(cw - 33, CAPTION_BUTTON_TOP, 17, 17), tr("Close"), this);
     btnRestore->hide();
     for (TqamButton* button : {btnMin, btnMax, btnRestore, btnCloseMe}) {
         button->setFocusPolicy(Qt::NoFocus);

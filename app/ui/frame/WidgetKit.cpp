@@ -1,9 +1,10 @@
-#include "DialogKit.h"
+#include "WidgetKit.h"
 
-#include "TaskValues.h"
-#include "UIUtils.h"
+#include "TqamButton.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
+#include "TqamImage.h"
+#include "UIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 constexpr int VISIBLE_ROWS = 16;
@@ -52,6 +51,57 @@ QTabBar::tab:hover:!selected {
 }
 )";
 } // namespace
+
+// ---- skinned controls at their design places ----
+
+TqamImage* NewImage(const char* name, const QRect& place, bool stretch, QWidget* parent)
+{
+    auto* image = new TqamImage(parent);
+    image->setObjectName(QString::fromUtf8(name));
+    image->setGeometry(place);
+    image->SetStretch(stretch);
+    return image;
+}
+
+TqamButton* NewPictureButton(const char* name, const QRect& place, const QString& hint, QWidget* parent)
+{
+    auto* button = new TqamButton(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(place);
+    button->setToolTip(hint);
+    return button;
+}
+
+TqamButton* NewTextButton(const char* name, const QString& text, const QRect& place, QWidget* parent)
+{
+    TqamButton* button = NewPictureButton(name, place, QString(), parent);
+    button->setText(text);
+    button->SetStretch(true);
+    button->SetStretchKeepL(16);
+    button->SetStretchKeepR(16);
+    return button;
+}
+
+QLabel* NewLabel(const char* name, const QString& text, QPoint place, Qt::Alignment alignment, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->adjustSize();
+    label->move(place);
+    label->setAlignment(alignment);
+    return label;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, color.darker(150));
+    widget->setPalette(palette);
+}
+
+// ---- controls of the settings dialogs ----
 
 QComboBox* NewDropDown(const char* name, const QStringList& items, QWidget* parent)
 {
@@ -150,19 +200,6 @@ bool IsOkKey(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-void EnableQualityForFormat(const QComboBox* format, QWidget* quality)
-{
-    const int index = std::max(format->currentIndex(), 0);
-    quality->setEnabled(format->isEnabled() && ImageFormatHasQuality(static_cast<TGPImageType>(index)));
-}
-
-void LinkQualityToFormat(QComboBox* format, QWidget* quality)
-{
-    QObject::connect(format, &QComboBox::currentIndexChanged, quality,
-                     [format, quality] { EnableQualityForFormat(format, quality); });
-    EnableQualityForFormat(format, quality);
 }
 
 QGridLayout* NewPageGrid(QWidget* page)

@@ -1,15 +1,20 @@
 #pragma once
-// Builders for the controls the settings dialogs share, so both look and
-// behave alike: drop-down lists, editable choices, integer boxes, labels
-// right-aligned beside their controls, and the page control's look.
+// The one kit that makes the windows' controls, so that every window looks
+// and behaves alike: each New* gives the control its object name (what the
+// skin and the tests find it by) and the look the windows share. Skinned
+// pictures and picture buttons, labels, drop-down lists and editable choices,
+// integer boxes, the field grids of settings pages, and the keys and tab
+// order of dialogs. It knows no tasks or formats.
 #include <QList>
 #include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -20,8 +25,25 @@ class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class TqamButton;
 class TqamButtonEdit;
 class TqamEdit;
+class TqamImage;
+
+// ---- skinned controls at their design places ----
+
+// A picture control; stretch: the picture fills the control.
+TqamImage* NewImage(const char* name, const QRect& place, bool stretch, QWidget* parent);
+// A button that shows its skin's pictures, with a hint.
+TqamButton* NewPictureButton(const char* name, const QRect& place, const QString& hint, QWidget* parent);
+// A skinned button with a text, its pictures stretched but for their ends.
+TqamButton* NewTextButton(const char* name, const QString& text, const QRect& place, QWidget* parent);
+// A label sized to its text at place, aligned as given.
+QLabel* NewLabel(const char* name, const QString& text, QPoint place, Qt::Alignment alignment, QWidget* parent);
+// Text in colour, a darker shade of it while disabled.
+void SetTextColor(QWidget* widget, const QColor& color);
+
+// ---- controls of the settings dialogs ----
 
 // A drop-down list (no typing) named name, holding items.
 QComboBox* NewDropDown(const char* name, const QStringList& items, QWidget* parent);
@@ -53,11 +75,6 @@ void KeepPlaceWhenHidden(QWidget* widget);
 void ChainTabOrder(const QList<QWidget*>& widgets);
 // The settings pages in the dialogs' light skin.
 void StyleSettingsPages(QTabWidget* pages);
-// The picture quality box is usable only for a format that has a quality
-// (JPEG): Enable... sets it for the format shown (call it after loading values
-// silently), Link... also follows every change of the format.
-void EnableQualityForFormat(const QComboBox* format, QWidget* quality);
-void LinkQualityToFormat(QComboBox* format, QWidget* quality);
 // The combo's items from a ';'-separated list, silently.
 void ReplaceItems(QComboBox* combo, const QString& list);
 // The selected index, or fallback when nothing is selected.
