@@ -298,6 +298,40 @@ TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
     }
 }
 
+// Without a window manager (the offscreen platform moves no windows) the
+// window follows the mouse itself from the first move on its title.
+TEST_F(MainWindowTest, TheTitleDragsTheWindowAndADoubleClickMaximisesAndRestores)
+{
+    QLabel* title = FindControl<QLabel>(FForm.get(), "lblTitle");
+    const QPoint at(5, 5);
+    const auto mouse = [title, at](QEvent::Type type, QPoint globalDelta, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(title->mapToGlobal(at) + globalDelta), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    FForm->move(100, 80);
+    const QRect normal = FForm->geometry();
+    mouse(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {40, 25}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {}, Qt::NoButton);
+    EXPECT_EQ(FForm->pos(), normal.topLeft() + QPoint(40, 25));
+    mouse(QEvent::MouseMove, {30, 30}, Qt::NoButton);
+    EXPECT_EQ(FForm->pos(), normal.topLeft() + QPoint(40, 25)) << "the drag ended with the release";
+
+    const QRect moved = FForm->geometry();
+    mouse(QEvent::MouseButtonDblClick, {}, Qt::LeftButton);
+    // The test screen is narrower than the window's minimum: only its place shows.
+    EXPECT_TRUE(FForm->IsMaximizedToWorkArea());
+    EXPECT_EQ(FForm->pos(), FForm->GetWorkArea().topLeft());
+    EXPECT_TRUE(FindControl<QWidget>(FForm.get(), "btnRestore")->isVisible());
+    EXPECT_FALSE(FindControl<QWidget>(FForm.get(), "btnMax")->isVisible());
+    mouse(QEvent::MouseButtonDblClick, {}, Qt::LeftButton);
+    EXPECT_EQ(FForm->geometry(), moved);
+    EXPECT_TRUE(FindControl<QWidget>(FForm.get(), "btnMax")->isVisible());
+}
+
 TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
 {
     const QString gif = MakeGif("clip.gif", 3);

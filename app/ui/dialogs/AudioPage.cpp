@@ -1,12 +1,12 @@
 #include "AudioPage.h"
 
 #include "CvTask.h"
-#include "WidgetKit.h"
 #include "FileFilter.h"
 #include "Prompts.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

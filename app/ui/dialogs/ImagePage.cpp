@@ -2,8 +2,8 @@
 
 #include "CvTask.h"
 #include "ImageQualityBox.h"
-#include "WidgetKit.h"
 #include "UIUtils.h"
+#include "WidgetKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

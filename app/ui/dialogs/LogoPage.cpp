@@ -1,12 +1,12 @@
 #include "LogoPage.h"
 
-#include "WidgetKit.h"
 #include "FileFilter.h"
 #include "LogoSet.h"
 #include "Prompts.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "LoopPage.h"
 
 #include "CvTask.h"
-#include "WidgetKit.h"
 #include "Ffvclutils.h"
 #include "UIUtils.h"
+#include "WidgetKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "App.h"
 #include "CvProj.h"
-#include "WidgetKit.h"
 #include "Prompts.h"
 #include "VOptionsFrm.h"
+#include "WidgetKit.h"
 
 
 bool RunOptionsFlow(TCvProj& proj, TCvConfig& config, bool converting, QWidget* parent)

@@ -4,13 +4,13 @@
 #include "BasUtils.h"
 #include "CvConfig.h"
 #include "ImageQualityBox.h"
-#include "WidgetKit.h"
 #include "Prompts.h"
 #include "TaskValues.h"
 #include "TqamButtonEdit.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
 #include "VideoFormatCombo.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

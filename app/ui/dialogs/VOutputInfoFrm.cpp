@@ -2,13 +2,13 @@
 
 #include "AudioPage.h"
 #include "CvProj.h"
-#include "WidgetKit.h"
 #include "ImagePage.h"
 #include "LogoPage.h"
 #include "LoopPage.h"
 #include "Prompts.h"
 #include "TqamButton.h"
 #include "VideoPage.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -2,11 +2,11 @@
 
 #include "ColorSwatchButton.h"
 #include "CvTask.h"
-#include "WidgetKit.h"
 #include "RasterUtils.h"
 #include "TqamEdit.h"
 #include "UIUtils.h"
 #include "VideoFormatCombo.h"
+#include "WidgetKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,10 +2,10 @@
 
 #include "Anchors.h"
 #include "FileFilter.h"
-#include "WidgetKit.h"
 #include "TaskListView.h"
 #include "TqamImage.h"
 #include "TqamProgressBar.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -119,9 +119,9 @@ void TMainForm::ConnectFrame()
     connect(FFrame, &TWindowFrame::MaximizeClicked, this, &TMainForm::Maximize);
     connect(FFrame, &TWindowFrame::RestoreClicked, this, &TMainForm::Restore);
     connect(FFrame, &TWindowFrame::CloseClicked, this, &TMainForm::close);
-    connect(FFrame, &TWindowFrame::CaptionDragged, this, [this] {
+    connect(FFrame, &TWindowFrame::CaptionDragged, this, [this](QPoint globalStart) {
         if (!IsMaximizedToWorkArea())
-            StartCaptionDrag();
+            StartCaptionDrag(globalStart);
     });
     connect(FFrame, &TWindowFrame::CaptionDoubleClicked, this, [this] {
         if (IsMaximizedToWorkArea())

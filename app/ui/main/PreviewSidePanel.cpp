@@ -1,10 +1,10 @@
 #include "PreviewSidePanel.h"
 
 #include "Anchors.h"
-#include "WidgetKit.h"
 #include "PreviewPlayer.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
+#include "WidgetKit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "RunButtons.h"
 
-#include "WidgetKit.h"
 #include "TqamButton.h"
+#include "WidgetKit.h"
 
 TRunButtons::TRunButtons(QWidget* window)
     : QWidget(window)

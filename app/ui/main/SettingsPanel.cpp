@@ -6,7 +6,6 @@
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "DesignSkin.h"
-#include "WidgetKit.h"
 #include "Prompts.h"
 #include "TaskListView.h"
 #include "TaskValues.h"
@@ -16,6 +15,7 @@
 #include "UIUtils.h"
 #include "VideoFormatCombo.h"
 #include "VideoFormatFacts.h"
+#include "WidgetKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

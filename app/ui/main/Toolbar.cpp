@@ -4,10 +4,10 @@
 #include "Anchors.h"
 #include "App.h"
 #include "CvApp.h"
-#include "WidgetKit.h"
 #include "Prompts.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
+#include "WidgetKit.h"
 
 #include <QMenu>
 

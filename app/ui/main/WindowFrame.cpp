@@ -1,12 +1,11 @@
 #include "WindowFrame.h"
 
 #include "Anchors.h"
-#include "WidgetKit.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
 #include "UIUtils.h"
+#include "WidgetKit.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -50,9 +49,7 @@ void TWindowFrame::CreatePieces()
     FAnchors->Anchor(imgRightTop, Qt::TopEdge | Qt::RightEdge);
     FAnchors->Anchor(imgLeftBottom, Qt::LeftEdge | Qt::BottomEdge);
     FAnchors->Anchor(imgRightBottom, Qt::RightEdge | Qt::BottomEdge);
-    connect(imgTop, &TqamImage::MouseMoved, this, &TWindowFrame::CaptionMouseMove);
-    connect(imgTop, &TqamImage::DoubleClicked, this,
-            [this] { CaptionDoubleClick(imgTop->mapFromGlobal(QCursor::pos())); });
+    imgTop->installEventFilter(this);
 }
 
 void TWindowFrame::CreateTitleBar()
@@ -115,23 +112,36 @@ void TWindowFrame::ShowMaximized(bool maximized)
     hidden->hide();
 }
 
-void TWindowFrame::CaptionMouseMove(QPoint pos)
+bool TWindowFrame::CaptionMouse(const QWidget* piece, const QMouseEvent& mouse)
 {
-    if (pos.y() <= CAPTION_HEIGHT && (QApplication::mouseButtons() & Qt::LeftButton))
-        emit CaptionDragged();
-}
-
-void TWindowFrame::CaptionDoubleClick(QPoint pos)
-{
-    if (pos.y() <= CAPTION_HEIGHT)
+    const bool inCaption = piece->mapTo(this, mouse.position().toPoint()).y() <= CAPTION_HEIGHT;
+    switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+        FCaptionHeld = inCaption && mouse.button() == Qt::LeftButton;
+        return false;
+    case QEvent::MouseButtonRelease:
+        FCaptionHeld = false;
+        return false;
+    case QEvent::MouseMove:
+        if (FCaptionHeld && (mouse.buttons() & Qt::LeftButton)) {
+            FCaptionHeld = false;
+            emit CaptionDragged(mouse.globalPosition().toPoint());
+        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (!inCaption)
+            return false;
+        FCaptionHeld = false;
         emit CaptionDoubleClicked();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TWindowFrame::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == lblTitle && e->type() == QEvent::MouseMove)
-        CaptionMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-    if (watched == lblTitle && e->type() == QEvent::MouseButtonDblClick)
-        CaptionDoubleClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+    if ((watched == imgTop || watched == lblTitle) && dynamic_cast<QMouseEvent*>(e))
+        return CaptionMouse(static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(e));
     return QWidget::eventFilter(watched, e);
 }

@@ -8,6 +8,7 @@
 
 class TAnchors;
 class QLabel;
+class QMouseEvent;
 class TqamButton;
 class TqamImage;
 
@@ -32,8 +33,9 @@ signals:
     void MaximizeClicked();
     void RestoreClicked();
     void CloseClicked();
-    // The left button moves the mouse on the caption: the window follows.
-    void CaptionDragged();
+    // The left button moves the mouse on the caption, from globalStart on
+    // the screen: the window follows.
+    void CaptionDragged(QPoint globalStart);
     void CaptionDoubleClicked();
 
 protected:
@@ -42,10 +44,13 @@ protected:
 private:
     void CreatePieces();
     void CreateTitleBar();
-    void CaptionMouseMove(QPoint pos);
-    void CaptionDoubleClick(QPoint pos);
+    // The caption's pieces (the top strip and the title) pass the mouse on.
+    bool CaptionMouse(const QWidget* piece, const QMouseEvent& mouse);
 
     TAnchors* FAnchors = nullptr;
+    // The left button went down on the caption and no drag started yet: the
+    // first move starts one, and the window follows the moves after it.
+    bool FCaptionHeld = false;
     TqamImage* imgTop = nullptr;
     TqamImage* imgLeft = nullptr;
     TqamImage* imgRight = nullptr;
