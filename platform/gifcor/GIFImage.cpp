@@ -34,55 +34,88 @@ using TPalette = std::array<std::uint32_t, 256>;
 constexpr std::uint32_t OpaqueBlack = 0xff000000u;
 
 // Sequential reading of the file while it is scanned; remembers where it is
-// and whether the file ended.
-struct TScanReader
+// and whether the file ended. giflib reads every data sub-block in two small
+// calls; they are served from a buffer, since a file read per call made the
+// scan of a large file cost as much as decoding it. The buffer is small enough
+// to stay in the processor's cache: copying out of the system's file cache
+// into it is most of what adding a GIF to the list costs, and into a larger
+// buffer that copy took twice as long. (Mapping the file instead, to touch only
+// the blocks' length bytes, was slower still: every page holds some.)
+class TScanReader
 {
-    QFile* File = nullptr;
-    // giflib reads every data sub-block in two small calls; they are served
-    // from a large buffer, since a file read per call made the scan of a large
-    // file cost as much as decoding it.
-    std::vector<char> Buffer = std::vector<char>(256 * 1024);
-    qint64 BufferFill = 0;
-    qint64 BufferPos = 0;
+public:
+    explicit TScanReader(QFile& file) : FFile(file) {}
+
+    // Copies (into buffer) or steps over (buffer nullptr) count bytes; returns
+    // how many there were.
+    qint64 TakeBytes(GifByteType* buffer, qint64 count)
+    {
+        qint64 done = 0;
+        while (done < count) {
+            if (FBufferPos == FBufferFill && !Refill())
+                break;
+            const qint64 take = std::min<qint64>(count - done, FBufferFill - FBufferPos);
+            if (buffer)
+                std::memcpy(buffer + done, FBuffer.data() + FBufferPos, static_cast<size_t>(take));
+            FBufferPos += take;
+            done += take;
+        }
+        Pos += done;
+        if (done < count)
+            AtEnd = true;
+        return done;
+    }
+
+    // Steps over data sub-blocks up to and including the empty one that ends
+    // them; false when the file ends first.
+    bool SkipSubBlocks()
+    {
+        for (;;) {
+            // Blocks lying wholly in the buffer are stepped over in place.
+            while (FBufferFill - FBufferPos > 0) {
+                const qint64 length = static_cast<std::uint8_t>(FBuffer[static_cast<size_t>(FBufferPos)]);
+                if (FBufferPos + 1 + length > FBufferFill)
+                    break;
+                FBufferPos += 1 + length;
+                Pos += 1 + length;
+                if (length == 0)
+                    return true;
+            }
+            GifByteType length = 0;
+            if (TakeBytes(&length, 1) != 1)
+                return false;
+            if (length == 0)
+                return true;
+            if (TakeBytes(nullptr, length) != length)
+                return false;
+        }
+    }
+
     qint64 Pos = 0;
     bool AtEnd = false;
     bool Failed = false;
-};
 
-// Refills the emptied buffer; false at the end of the file or on an error.
-bool Refill(TScanReader& reader)
-{
-    const qint64 got = reader.File->read(reader.Buffer.data(), static_cast<qint64>(reader.Buffer.size()));
-    reader.BufferPos = 0;
-    reader.BufferFill = std::max<qint64>(got, 0);
-    if (got < 0)
-        reader.Failed = true;
-    return got > 0;
-}
-
-// Copies (into buffer) or steps over (buffer nullptr) count bytes; returns
-// how many there were.
-qint64 TakeBytes(TScanReader& reader, GifByteType* buffer, qint64 count)
-{
-    qint64 done = 0;
-    while (done < count) {
-        if (reader.BufferPos == reader.BufferFill && !Refill(reader))
-            break;
-        const qint64 take = std::min<qint64>(count - done, reader.BufferFill - reader.BufferPos);
-        if (buffer)
-            std::memcpy(buffer + done, reader.Buffer.data() + reader.BufferPos, static_cast<size_t>(take));
-        reader.BufferPos += take;
-        done += take;
+private:
+    // Refills the emptied buffer; false at the end of the file or on an error.
+    bool Refill()
+    {
+        const qint64 got = FFile.read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
+        FBufferPos = 0;
+        FBufferFill = std::max<qint64>(got, 0);
+        if (got < 0)
+            Failed = true;
+        return got > 0;
     }
-    reader.Pos += done;
-    if (done < count)
-        reader.AtEnd = true;
-    return done;
-}
+
+    QFile& FFile;
+    std::vector<char> FBuffer = std::vector<char>(64 * 1024);
+    qint64 FBufferFill = 0;
+    qint64 FBufferPos = 0;
+};
 
 int ScanRead(GifFileType* gif, GifByteType* buffer, int size)
 {
-    return static_cast<int>(TakeBytes(*static_cast<TScanReader*>(gif->UserData), buffer, size));
+    return static_cast<int>(static_cast<TScanReader*>(gif->UserData)->TakeBytes(buffer, size));
 }
 
 QString GifText(int error)
@@ -227,8 +260,8 @@ GraphicsControlBlock NoControl()
 }
 
 // Passes over a frame's data blocks to their end. After the first block, which
-// giflib reads to set up the frame, the blocks are stepped over in the scan's
-// buffer: they are most of a file, and giflib would copy each one.
+// giflib reads to set up the frame, the blocks are stepped over by the scan's
+// reader: they are most of a file, and giflib would copy each one.
 bool SkipFrameData(GifFileType* gif)
 {
     int codeSize = 0;
@@ -237,20 +270,11 @@ bool SkipFrameData(GifFileType* gif)
         return false;
     if (!block)
         return true;
-    auto& reader = *static_cast<TScanReader*>(gif->UserData);
-    for (;;) {
-        GifByteType length = 0;
-        if (ScanRead(gif, &length, 1) != 1) {
-            gif->Error = D_GIF_ERR_READ_FAILED;
-            return false;
-        }
-        if (length == 0)
-            return true;
-        if (TakeBytes(reader, nullptr, length) != length) {
-            gif->Error = D_GIF_ERR_READ_FAILED;
-            return false;
-        }
+    if (!static_cast<TScanReader*>(gif->UserData)->SkipSubBlocks()) {
+        gif->Error = D_GIF_ERR_READ_FAILED;
+        return false;
     }
+    return true;
 }
 
 void ConvertRow(const std::uint8_t* indices, int width, const TPalette& palette, QRgb* pixels)
@@ -312,8 +336,7 @@ void TGIFImage::Impl::Load(const QString& fileName)
     if (file.size() == 0)
         RaiseError(QStringLiteral("The GIF file \"%1\" is empty.").arg(fileName));
 
-    TScanReader reader;
-    reader.File = &file;
+    TScanReader reader(file);
     int error = 0;
     TGifHandle gif(DGifOpen(&reader, ScanRead, &error));
     if (!gif) {

@@ -1,5 +1,5 @@
 #pragma once
-// GIF decoder. Loading reads the whole file once with giflib, checks its
+// GIF decoder. Loading scans the file once with giflib, checks its
 // structure and remembers where each frame's data lies; the file stays open
 // and a frame's pixels are decoded from it (by TLzwDecoder, about twice as
 // fast as giflib's own) when first asked for and can be released again, so

@@ -262,6 +262,58 @@ TEST_F(GIFImageTest, FileCutShortKeepsTheCompleteFrames)
     EXPECT_TRUE(ErrorOf(firstFrameCut).contains("cut short"));
 }
 
+// Frame data larger than what the scan reads at a time: its blocks cross the
+// reads at every offset, and a cut may fall anywhere in them. The data is not
+// decoded when loading, so the large frame's codes need not make a picture;
+// the frame after it shows that its place was found.
+TEST_F(GIFImageTest, LargeFramesAreFoundWhereverTheirBlocksFallOrTheFileIsCut)
+{
+    constexpr int ControlSize = 8; // the control extension before each separator
+    const auto build = [](int lead) {
+        TGifWriter w = Writer(4, 4);
+        w.AddFrame({.rect = QRect(0, 0, 4, 4), .delay = 1, .codes = QByteArray(1 + lead, '\x11')});
+        w.AddFrame({.rect = QRect(0, 0, 4, 4), .delay = 2, .codes = QByteArray(200 * 1024, '\x22')});
+        w.AddFrame({.rect = QRect(0, 0, 4, 4), .delay = 3, .pixels = Fill(QRect(0, 0, 4, 4), 2)});
+        return w;
+    };
+    for (int lead = 0; lead < 256; ++lead) {
+        SCOPED_TRACE(lead);
+        TGifWriter w = build(lead);
+        TGIFImage gif;
+        gif.LoadFromFile(Write(w));
+        ASSERT_EQ(gif.Count(), 3);
+        EXPECT_FALSE(gif.Truncated());
+        EXPECT_EQ(gif.Images(1).DelayEx(), 2);
+        EXPECT_EQ(gif.Images(2).Bitmap().pixel(0, 0), Blue);
+    }
+
+    TGifWriter w = build(0);
+    const QByteArray bytes = w.SaveToBytes();
+    // Frame i is complete once its data's terminator is in the file.
+    const auto completeFrames = [&](qsizetype size) {
+        int complete = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype end = i < 2 ? w.FrameOffset(i + 1) - ControlSize : bytes.size() - 1;
+            complete += size >= end ? 1 : 0;
+        }
+        return complete;
+    };
+    for (qsizetype size = w.FrameOffset(0) + 1; size < bytes.size(); size += 1021) {
+        SCOPED_TRACE(size);
+        const QString path = Write(TGifWriter::CutShort(bytes, size));
+        const int want = completeFrames(size);
+        if (want == 0) {
+            EXPECT_TRUE(ErrorOf(path).contains("cut short"));
+            continue;
+        }
+        TGIFImage gif;
+        gif.LoadFromFile(path);
+        EXPECT_TRUE(gif.Truncated());
+        ASSERT_EQ(gif.Count(), want);
+        EXPECT_EQ(gif.Images(want - 1).DelayEx(), want);
+    }
+}
+
 TEST_F(GIFImageTest, UnreadableFilesAreRefusedNamingTheFile)
 {
     TGifWriter noFrames = Writer(4, 4);
