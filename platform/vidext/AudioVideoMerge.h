@@ -21,7 +21,7 @@ struct TAVMergeOption
     QString OutputFile;
     TVideoOutputConfig VideoConfig;
     bool LoopAudio = false;
-    std::function<void(int percent)> OnProgress;      // may throw to cancel
+    std::function<void(int percent)> OnProgress;      // may throw to stop the merge
     std::function<void(const QString& text)> OnError;
     TLog* Log = nullptr;
 };
@@ -38,6 +38,7 @@ public:
 
     void SetOption(const TAVMergeOption& option);
     // Runs the merge to its end; failures go to OnError (returns false).
+    // What OnProgress throws leaves here as it is, with nothing written.
     bool StartMerge();
 
 private:

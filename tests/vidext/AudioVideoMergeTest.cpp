@@ -389,7 +389,7 @@ QByteArray SilentWav(quint32 rate = 44100, quint32 samples = 0)
 
 QStringList LeftoverParts(const QString& dir)
 {
-    return QDir(dir).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    return QDir(dir).entryList({"*.vexo-part-*"}, QDir::Files | QDir::Hidden);
 }
 
 struct TFailureCase

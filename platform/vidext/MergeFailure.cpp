@@ -1,0 +1,19 @@
+#include "MergeFailure.h"
+
+#include "AvUtils.h"
+#include "EngineError.h"
+
+#include <QFile>
+
+void RaiseMergeError(const QString& stage, const QString& file, int code)
+{
+    QString text = QStringLiteral("Merge: %1 \"%2\"").arg(stage, file);
+    if (code < 0)
+        text += QStringLiteral(": ") + AvErrorText(code);
+    RaiseError(text);
+}
+
+QByteArray MergeLocalPath(const QString& file)
+{
+    return QFile::encodeName(file);
+}
