@@ -62,7 +62,7 @@ void TGIFAnimation::SetSampleSize(const QSize& size)
         return;
     // The frame in the works was composed on the old grid: composed again.
     WaitForComposer();
-    if (std::exchange(FComposedWaiting, false) && TimerWanted())
+    if (DropComposedFrame() && TimerWanted())
         FTimer.start(0);
     FCompositor = MakeCompositor(*FGif);
     if (FIndex >= 0) {
@@ -79,7 +79,7 @@ void TGIFAnimation::Clear()
 {
     FTimer.stop();
     WaitForComposer();
-    FComposedWaiting = false;
+    DropComposedFrame();
     FCompositor.reset();
     FGif.reset();
     FIndex = -1;
@@ -115,10 +115,12 @@ int TGIFAnimation::DisplayDelayMs(int delay)
 void TGIFAnimation::SetAnimate(bool animate)
 {
     FAnimate = animate;
-    if (animate)
+    if (animate) {
         Restart();
-    else
+    } else {
         FTimer.stop();
+        DropComposedFrame(); // the frame on show stays
+    }
 }
 
 void TGIFAnimation::SetSuspended(bool suspended)
@@ -143,7 +145,7 @@ void TGIFAnimation::Restart()
 {
     FTimer.stop();
     WaitForComposer();
-    FComposedWaiting = false;
+    DropComposedFrame();
     FIndex = -1;
     if (!FGif)
         return;
@@ -172,26 +174,28 @@ void TGIFAnimation::Tick()
 
 void TGIFAnimation::ComposeNextInBackground()
 {
-    const bool inTheWorks = FComposing.valid() && FComposing.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     // The frame in the works, once shown, asks for the next one itself.
-    if (!FGif || inTheWorks || FComposedWaiting)
+    if (!FGif || FInTheWorks)
         return;
+    FInTheWorks = true;
     const int index = FIndex + 1;
-    FComposing = FComposer->Submit([this, index] {
+    // The picture travels with the message: the window's thread never reads
+    // what this thread writes until it has waited for it.
+    FComposing = FComposer->Submit([this, index, ticket = FTicket] {
         DrawFrame(index);
-        FComposed = FCompositor->Picture().copy();
-        FComposedIndex = index;
-        FComposedWaiting = true;
-        QMetaObject::invokeMethod(this, &TGIFAnimation::ShowComposedFrame, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, index, ticket, frame = FCompositor->Picture().copy()] { ShowComposedFrame(index, ticket, frame); },
+            Qt::QueuedConnection);
     });
 }
 
-void TGIFAnimation::ShowComposedFrame()
+void TGIFAnimation::ShowComposedFrame(int index, int ticket, const QImage& frame)
 {
-    // After a switch off, the frame waits for the next step (StepForward).
-    if (!FComposedWaiting || !FAnimate)
-        return;
-    TakeComposedFrame();
+    if (ticket != FTicket)
+        return; // dropped meanwhile
+    FInTheWorks = false;
+    FIndex = index;
+    FShown = frame;
     emit Paint();
     if (Count() > 1 && TimerWanted())
         ScheduleNext(DisplayDelayMs(FGif->Images(FIndex).DelayEx()));
@@ -203,11 +207,10 @@ void TGIFAnimation::WaitForComposer()
         FComposing.wait();
 }
 
-void TGIFAnimation::TakeComposedFrame()
+bool TGIFAnimation::DropComposedFrame()
 {
-    FComposedWaiting = false;
-    FIndex = FComposedIndex;
-    FShown = std::exchange(FComposed, QImage());
+    ++FTicket;
+    return std::exchange(FInTheWorks, false);
 }
 
 void TGIFAnimation::ScheduleNext(int delayMs)
@@ -226,14 +229,17 @@ int TGIFAnimation::StepForward()
     if (!FGif)
         return -1;
     WaitForComposer();
-    if (FComposedWaiting) {
-        TakeComposedFrame(); // the next frame, composed already
-        return FIndex;
+    if (DropComposedFrame() && TimerWanted())
+        FTimer.start(0); // the frame after this one comes in turn
+    if (FCompositor->Current() == FIndex + 1) {
+        // A frame dropped on its way to the screen is the next one.
+        ++FIndex;
+    } else {
+        if (FIndex >= Count() - 1)
+            Restart();
+        ++FIndex;
+        DrawFrame(FIndex);
     }
-    if (FIndex >= Count() - 1)
-        Restart();
-    ++FIndex;
-    DrawFrame(FIndex);
     FShown = FCompositor->Picture().copy();
     return FIndex;
 }

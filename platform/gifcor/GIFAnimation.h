@@ -101,11 +101,12 @@ private:
     void DrawFrame(int index);
     // Starts composing the next frame in the background; Paint follows.
     void ComposeNextInBackground();
-    // Shows the frame composed in the background while the animation plays.
-    void ShowComposedFrame();
+    // Shows a frame composed in the background, unless dropped meanwhile.
+    void ShowComposedFrame(int index, int ticket, const QImage& frame);
     void WaitForComposer();
-    // The frame composed in the background becomes the one on show.
-    void TakeComposedFrame();
+    // Forgets the frame in the works (the composition may then stand one
+    // frame ahead of the one on show); true when there was one.
+    bool DropComposedFrame();
     std::unique_ptr<TGifCompositor> MakeCompositor(TGIFImage& gif) const;
     bool TimerWanted() const;
 
@@ -117,12 +118,10 @@ private:
     QImage FShown;
     std::unique_ptr<TWorkerPool> FComposer;
     std::future<void> FComposing;
-    // Written by the background thread before it posts its result; a
-    // frame composed when the animation was switched off waits for the next
-    // step.
-    int FComposedIndex = -1;
-    QImage FComposed;
-    bool FComposedWaiting = false;
+    // Whether a frame is in the works, and the ticket that its picture
+    // must bring back to be shown.
+    bool FInTheWorks = false;
+    int FTicket = 0;
     QSize FSampleSize;
     bool FAnimate = false;
     bool FSuspended = false;

@@ -156,6 +156,7 @@ TEST_F(GifAnimationMatch, APlayedAnimationShowsEveryFrameInTurnThroughResizesAnd
     SpinFor(60);
     EXPECT_EQ(painted.size(), paints) << "no frame is painted after the pause";
     EXPECT_EQ(Animation.StepForward(), (stoppedAt + 1) % count) << "stepping goes on after the pause";
+    ExpectSamples(-1);
     for (size_t i = 0; i < painted.size(); ++i)
         EXPECT_EQ(painted[i], static_cast<int>(i) % count) << "paint " << i;
 }
