@@ -123,7 +123,10 @@ TCvTask* TCvProj::CheckedTask(int n) const
 
 QString TCvProj::OutputFolder(const TCvTask& task) const
 {
-    return FUseInputDir ? ExtractFilePath(task.FInputFile) : FOutputDir;
+    if (!FUseInputDir)
+        return FOutputDir;
+    const QString real = FEnvironment.InputFolder ? FEnvironment.InputFolder(task.FInputFile) : QString();
+    return real.isEmpty() ? ExtractFilePath(task.FInputFile) : AddDirChar(real);
 }
 
 QString TCvProj::OutputFile(const TCvTask& task) const

@@ -48,7 +48,8 @@ public:
     // The n-th (from 0) checked task in list order, nullptr when fewer.
     TCvTask* CheckedTask(int n) const;
 
-    // The input file's folder, or FOutputDir as it stands; ends with "/".
+    // The input file's folder (the real one for an input read through a
+    // stand-in), or FOutputDir as it stands; ends with "/".
     QString OutputFolder(const TCvTask& task) const;
     // The video a run writes for the task, which "Find target" looks for.
     QString OutputFile(const TCvTask& task) const;

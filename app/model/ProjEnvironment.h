@@ -4,6 +4,8 @@
 // these in, so the model never reaches up into the services.
 #include <QString>
 
+#include <functional>
+
 class TLog;
 
 struct TProjEnvironment
@@ -11,6 +13,10 @@ struct TProjEnvironment
     QString ProgramFolder;  // ends with "/"
     QString TempFolder;     // ends with "/"
     TLog* Log = nullptr;    // nullptr: the engine logs nothing
+    // The folder an input really is in when the program reads it through a
+    // stand-in of another name (a link made for a name that is not text);
+    // empty for any other input. Unset: every input is where its name says.
+    std::function<QString(const QString& input)> InputFolder;
 
     // The running executable's folder and the system's temporary folder,
     // without a log: for a project made outside a program run.

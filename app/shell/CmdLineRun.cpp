@@ -4,7 +4,6 @@
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
-#include "NameAliases.h"
 #include "RunReceiver.h"
 #include "StopSignals.h"
 #include "TaskValues.h"
@@ -43,7 +42,6 @@ bool TCmdLineRun::Start()
     FInput = QFileInfo(FRequest.FCmdInput).absoluteFilePath();
     TCvTask* task = FProj.AddTask(FInput);
     task->FChecked = true;
-    PlaceBesideAnAliasedInput();
     const bool imageMode = !FRequest.FCmdImageFormat.isEmpty();
     if (!ApplyOutput(*task, imageMode))
         return false;
@@ -59,17 +57,6 @@ bool TCmdLineRun::Start()
     FProj.StartConversion(FReceiver.get(), imageMode, nullptr, nullptr);
     FReceiver->Follow(FProj.RunId());
     return true;
-}
-
-// An input known by an alias (its name is not UTF-8) lives in another folder
-// than the alias: what goes beside the input goes there.
-void TCmdLineRun::PlaceBesideAnAliasedInput()
-{
-    const QString folder = TNameAliases::Instance().FolderOf(FInput);
-    if (folder.isEmpty() || !FProj.FUseInputDir)
-        return;
-    FProj.FOutputDir = AddDirChar(folder);
-    FProj.FUseInputDir = false;
 }
 
 void TCmdLineRun::CatchStopSignals()

@@ -44,7 +44,6 @@ private:
     void Failure(const QString& text);
     void Finish(int completed);
     bool ApplyOutput(TCvTask& task, bool imageMode);
-    void PlaceBesideAnAliasedInput();
     void CatchStopSignals();
     void StopRequested(int signalNumber);
     void ShowProgress(int percent);

@@ -6,6 +6,7 @@
 #include "CvConfig.h"
 #include "Language.h"
 #include "Log.h"
+#include "NameAliases.h"
 #include "ProductSettings.h"
 #include "SystemInfo.h"
 #include "UIApp.h"
@@ -178,6 +179,7 @@ TProjEnvironment TApp::ProjEnvironment() const
     env.ProgramFolder = FExeDir;
     env.TempFolder = FTempDir;
     env.Log = FLog.get();
+    env.InputFolder = TNameAliases::InputFolderRule();
     return env;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,10 +86,20 @@ QString TNameAliases::Link(const QByteArray& target, const QString& name)
     return link;
 }
 
+QString TNameAliases::KnownLink(const QByteArray& target) const
+{
+    for (const TLinkAlias& link : FLinks)
+        if (link.Real == target)
+            return link.Link;
+    return {};
+}
+
 QString TNameAliases::FolderText(const QByteArray& folder)
 {
     if (IsText(folder))
         return QString::fromUtf8(folder);
+    if (const QString known = KnownLink(folder); !known.isEmpty())
+        return known;
     const QString link = Link(folder, QStringLiteral("folder-%1").arg(FLinks.size() + 1));
     return link.isEmpty() ? QString::fromUtf8(folder) : link;
 }
@@ -122,6 +133,48 @@ QString TNameAliases::AliasFor(const QByteArray& argument)
         return prefix + aliasBase + extension;
     FInputFolders[link] = folderText;
     return link;
+}
+
+QString TNameAliases::InputFor(const QByteArray& path)
+{
+    if (IsText(path))
+        return QString::fromUtf8(path);
+    // A file added twice is one file: the list knows it by its name.
+    if (const QString known = KnownLink(path); !known.isEmpty())
+        return known;
+    return AliasFor(path);
+}
+
+QString TNameAliases::InputForShown(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!path.contains(QChar::ReplacementCharacter) || info.exists())
+        return path;
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QString wanted = info.fileName();
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return path;
+    QByteArray found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (QString::fromUtf8(entry->d_name) == wanted && ++matches == 1)
+            found = entry->d_name;
+    }
+    ::closedir(entries);
+    if (matches != 1)
+        return path;
+    return InputFor(folder.endsWith('/') ? folder + found : folder + '/' + found);
+}
+
+std::function<QString(const QString&)> TNameAliases::InputFolderRule()
+{
+    return [](const QString& input) { return Instance().FolderOf(input); };
+}
+
+QString TNameAliases::Shown(const QString& input) const
+{
+    return FLinks.empty() ? input : QString::fromUtf8(RealBytes(input));
 }
 
 QString TNameAliases::FolderOf(const QString& input) const

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,9 +26,20 @@ public:
     // the program to read instead; valid while this object lives.
     char** Arguments(int argc, char** argv);
 
+    // The name, as text, to read an existing file of that absolute path by:
+    // the path itself when it is UTF-8, else its alias (one a file).
+    QString InputFor(const QByteArray& path);
+    // The same for a path that reached the program as text which lost its
+    // bytes (a file dialog shows them as U+FFFD): the one file in its folder
+    // whose name reads so; path itself when it exists or is not unique.
+    QString InputForShown(const QString& path);
     // The folder, as text, of the input file an alias stands for; empty when
     // input is no alias.
     QString FolderOf(const QString& input) const;
+    // FolderOf, as a project's rule for where an input really is.
+    static std::function<QString(const QString&)> InputFolderRule();
+    // An input's path as the user knows it, as near as text comes.
+    QString Shown(const QString& input) const;
     // Text that may hold aliases, with the bytes the user gave in their place.
     QByteArray RealBytes(const QString& text) const;
     // Gives what a run wrote under an alias name in output's folder (or in
@@ -38,6 +50,8 @@ public:
 
 private:
     QString AliasFor(const QByteArray& argument);
+    // The link already standing for target; empty when none.
+    QString KnownLink(const QByteArray& target) const;
     QString FolderText(const QByteArray& folder);
     bool MakeFolder();
     QString Link(const QByteArray& target, const QString& name);

@@ -8,7 +8,9 @@
 #include "EngineMessage.h"
 #include "EventLoop.h"
 #include "GifWriter.h"
+#include "CommandLine.h"
 #include "MainFrm.h"
+#include "NameAliases.h"
 #include "OverwriteFrm.h"
 #include "RunControl.h"
 #include "RunReceiver.h"
@@ -22,14 +24,48 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <dirent.h>
 
 namespace {
+
+// The names in a folder, as bytes, in order.
+std::vector<QByteArray> NamesIn(const QByteArray& folder)
+{
+    std::vector<QByteArray> names;
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return names;
+    while (const dirent* entry = ::readdir(entries))
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes the files of the folders when it goes, whatever their names: a
+// temporary folder removes only names that are text.
+struct TRemoveFilesIn
+{
+    std::vector<QByteArray> Folders;
+    ~TRemoveFilesIn()
+    {
+        for (const QByteArray& folder : Folders)
+            for (const QByteArray& name : NamesIn(folder))
+                std::remove((folder + '/' + name).constData());
+    }
+};
 
 const QString AskCancel = QStringLiteral("AskYesNo Cancel conversion now?");
 QString AskOpenFolder(const QString& summary)
@@ -394,6 +430,62 @@ TEST_F(RunControlTest, FindTargetShowsTheFileTheRunWrote)
     FList->setCurrentItem(FList->topLevelItem(0));
     FindControl<QAbstractButton>(FForm->Panel(), "btnTarget")->click();
     EXPECT_EQ(FakePrompts().Calls.last(), "OpenFileDir " + jobs[0].FOutputFile);
+}
+
+// A file name that is not UTF-8, dropped by a file manager (its bytes
+// percent-encoded in the URL) and handed over by --add: one row each that
+// reads as near as text comes, and what a run writes beside it carries the
+// input's own bytes.
+TEST_F(RunControlTest, NamesThatAreNotTextKeepTheirBytes)
+{
+    const QByteArray gif = "bad\xff.gif";
+    TRemoveFilesIn removeAtEnd;
+    auto makeIn = [&](const QString& folder) {
+        QDir().mkpath(FilePath(folder));
+        removeAtEnd.Folders.push_back(QFile::encodeName(FilePath(folder)));
+        const QByteArray real = QFile::encodeName(FilePath(folder)) + '/' + gif;
+        EXPECT_EQ(std::rename(QFile::encodeName(MakeGif(folder + "/made.gif")).constData(), real.constData()), 0);
+        return real;
+    };
+    const QByteArray dropped = makeIn("dropped");
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"))});
+    const QPoint at = FList->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(FList->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(FList->viewport(), &drop);
+
+    QByteArray added = makeIn("added");
+    char program[] = "vexo";
+    char option[] = "--add";
+    char* argv[] = {program, option, added.data()};
+    char** aliased = TNameAliases::Instance().Arguments(3, argv);
+    FForm->AddDroppedFiles(ParseCommandLine({QString::fromUtf8(aliased[1]), QString::fromUtf8(aliased[2])}).FAddFiles);
+
+    ASSERT_EQ(FList->topLevelItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QTreeWidgetItem* item = FList->topLevelItem(row);
+        EXPECT_EQ(item->text(TTaskListView::colFileName), QString::fromUtf8(gif));
+        EXPECT_TRUE(item->toolTip(TTaskListView::colFileName).startsWith(QString::fromUtf8(row == 0 ? dropped : added)))
+            << qPrintable(item->toolTip(TTaskListView::colFileName));
+    }
+    FakePrompts().YesNoAnswers = {false};
+    Button("btnConvert")->click();
+    ASSERT_TRUE(RunEnds());
+    std::vector<QByteArray> written{gif, "bad\xff" + OutputExt(*FList->TaskOfRow(0)).toUtf8()};
+    std::sort(written.begin(), written.end());
+    for (const char* folder : {"dropped", "added"})
+        EXPECT_EQ(NamesIn(QFile::encodeName(FilePath(folder))), written) << folder;
+
+    FList->setCurrentItem(FList->topLevelItem(0));
+    FindControl<QCheckBox>(FForm->Panel(), "cbxBatch")->setChecked(false);
+    FindControl<QAbstractButton>(FForm->Panel(), "btnExtract")->click();
+    ASSERT_TRUE(RunEnds());
+    const std::vector<QByteArray> names = NamesIn(QFile::encodeName(FilePath("dropped")));
+    ASSERT_EQ(names.size(), 5u);
+    for (const QByteArray& name : names)
+        EXPECT_TRUE(name.startsWith("bad\xff")) << name.toStdString();
 }
 
 TEST_F(RunControlTest, ARunWithTheLogoStampsEveryExtractedFrame)

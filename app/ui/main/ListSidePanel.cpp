@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "FileFilter.h"
+#include "NameAliases.h"
 #include "TaskListView.h"
 #include "TqamImage.h"
 #include "TqamProgressBar.h"
@@ -130,7 +131,7 @@ void TListSidePanel::AddPictureFiles(const QStringList& files)
         if (QFileInfo(file).isFile() && FileMatchesFilter(file, filter))
             accepted << file;
         else
-            refused << tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(file);
+            refused << tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(TNameAliases::Instance().Shown(file));
     }
     lvTask->AddFiles(accepted, refused);
 }

@@ -7,6 +7,7 @@
 #include "CvProj.h"
 #include "InstallTrack.h"
 #include "ListSidePanel.h"
+#include "NameAliases.h"
 #include "OptionsFlow.h"
 #include "PreviewPlayer.h"
 #include "PreviewSidePanel.h"
@@ -39,11 +40,20 @@ const QColor WINDOW_COLOR(104, 71, 16);
 constexpr int ROUND_CORNER_SIZE = 48;
 constexpr int SPLITTER_WIDTH = 8;
 
+TProjEnvironment WindowEnvironment()
+{
+    TProjEnvironment env = App() ? App()->ProjEnvironment() : TProjEnvironment::Standalone();
+    // Dropped files may be read through aliases, with a program around the
+    // window or without one.
+    env.InputFolder = TNameAliases::InputFolderRule();
+    return env;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : TBaseForm(parent, Qt::Window),
-      FProj(std::make_unique<TCvProj>(App() ? App()->ProjEnvironment() : TProjEnvironment::Standalone())),
+      FProj(std::make_unique<TCvProj>(WindowEnvironment())),
       FAnchors(std::make_unique<TAnchors>()),
       FTrackUrl(QString::fromUtf8(product::TrackUrl)),
       FPartnerUrl(QString::fromUtf8(product::PartnerUrl))

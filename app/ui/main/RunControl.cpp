@@ -3,6 +3,7 @@
 #include "App.h"
 #include "CvProj.h"
 #include "LogoPainter.h"
+#include "NameAliases.h"
 #include "OverwriteFrm.h"
 #include "Prompts.h"
 #include "RunReceiver.h"
@@ -84,6 +85,7 @@ bool TRunControl::ChooseTasks(bool imageMode)
 
 void TRunControl::Start(bool imageMode)
 {
+    FImageMode = imageMode;
     FJobCount = 0;
     for (int i = 0; FProj.CheckedTask(i); ++i)
         ++FJobCount;
@@ -187,12 +189,21 @@ void TRunControl::Progress(int index, int count, int percent)
 
 void TRunControl::JobSucceeded(int index, int count)
 {
+    PutJobOutputInPlace(index);
     if (FFirstDone == -1)
         FFirstDone = index;
     FCurrent = -1;
     MarkJob(index, TRowMark::Done, QStringLiteral("100%"));
     if (count > 0)
         ShowCounter(index + 1, count, (index + 1) * 100 / count);
+}
+
+// What a job wrote under an alias (its input's name is not text) takes the
+// real name as soon as the job is done.
+void TRunControl::PutJobOutputInPlace(int index) const
+{
+    if (const TCvTask* task = FProj.CheckedTask(index))
+        TNameAliases::Instance().PutInPlace(FImageMode ? FProj.OutputFolder(*task) : FProj.OutputFile(*task));
 }
 
 void TRunControl::JobSkipped(int index, int count)

@@ -53,6 +53,7 @@ private:
     void Progress(int index, int count, int percent);
     void JobSucceeded(int index, int count);
     void JobFailed(int index, const QString& text);
+    void PutJobOutputInPlace(int index) const;
     void JobSkipped(int index, int count);
     void Finished(int completed, int skipped, int failed, bool cancelled);
     void ShowEnd();
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<TRunReceiver> FReceiver;
     std::shared_ptr<TLogoPainter> FLogoImage;
     IRunWindow::TRunState FState = IRunWindow::TRunState::Idle;
+    bool FImageMode = false;
     int FJobCount = 0;
     int FFirstDone = -1;   // index of the first job written
     int FCurrent = -1;     // the job under way, -1 between jobs

@@ -5,6 +5,7 @@
 #include "DesignSkin.h"
 #include "FileFilter.h"
 #include "ImageFileType.h"
+#include "NameAliases.h"
 #include "Prompts.h"
 
 #include <QCoreApplication>
@@ -51,9 +52,14 @@ QStringList LocalFilesOf(const QMimeData* data)
     QStringList files;
     if (!data || !data->hasUrls())
         return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // The URL keeps a name's bytes that are not UTF-8 percent-encoded;
+        // its text has lost them.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        files << (TNameAliases::IsText(bytes) ? url.toLocalFile() : TNameAliases::Instance().InputFor(bytes));
+    }
     return files;
 }
 
@@ -69,7 +75,7 @@ bool InsertNew(QSet<QString>& files, const QString& file)
 // would tell.
 QString RowToolTip(const TCvTask& task)
 {
-    QString tip = QDir::toNativeSeparators(task.FInputFile);
+    QString tip = QDir::toNativeSeparators(TNameAliases::Instance().Shown(task.FInputFile));
     tip += QStringLiteral("\n%1 x %2").arg(task.FOrigWidth).arg(task.FOrigHeight);
     tip += task.FFrameCount == 1 ? QStringLiteral(", 1 frame") : QStringLiteral(", %1 frames").arg(task.FFrameCount);
     if (task.FDurationMs > 0)
@@ -214,7 +220,7 @@ int TTaskListView::TakeCheckedRows()
 
 void TTaskListView::FillTaskItem(const TCvTask& task, QTreeWidgetItem* item, int row)
 {
-    const QFileInfo input(task.FInputFile);
+    const QFileInfo input(TNameAliases::Instance().Shown(task.FInputFile));
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setText(colNumber, QString::number(row + 1));
     item->setText(colFileName, input.fileName());
@@ -284,12 +290,17 @@ void TTaskListView::RefreshOutputFormatColumn()
 
 bool TTaskListView::AddByDialog()
 {
-    const QStringList files = Prompts().GetOpenFileNames(window(), tr("Add files"), FLastFolder,
-                                                         QtFileFilter(QString::fromUtf8(ADD_FILES_FILTER)),
-                                                         nullptr);
-    if (files.isEmpty())
+    const QStringList chosen = Prompts().GetOpenFileNames(window(), tr("Add files"), FLastFolder,
+                                                          QtFileFilter(QString::fromUtf8(ADD_FILES_FILTER)),
+                                                          nullptr);
+    if (chosen.isEmpty())
         return false;
-    FLastFolder = QFileInfo(files.constFirst()).path();
+    FLastFolder = QFileInfo(chosen.constFirst()).path();
+    // The dialog hands names as text: a name that is not UTF-8 comes back
+    // with its bytes lost, and is found again by how it reads.
+    QStringList files;
+    for (const QString& file : chosen)
+        files << TNameAliases::Instance().InputForShown(file);
     // The closed dialog leaves the screen before the files are read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     AddFiles(files);
@@ -311,7 +322,7 @@ void TTaskListView::AddFiles(const QStringList& files, const QStringList& refuse
         try {
             task = FProj.AddTask(file);
         } catch (const std::exception& e) {
-            refused << QString::fromUtf8(e.what());
+            refused << TNameAliases::Instance().Shown(QString::fromUtf8(e.what()));
             continue;
         }
         QTreeWidgetItem* item = AppendTaskRow(*task);
