@@ -6,6 +6,7 @@
 #include "CvConfig.h"
 #include "CvProj.h"
 #include "DesignSkin.h"
+#include "ImageQualityBox.h"
 #include "Prompts.h"
 #include "TaskListView.h"
 #include "TaskValues.h"
@@ -260,10 +261,8 @@ void TSettingsPanel::EnableSettingsControls(bool enabled)
 
 void TSettingsPanel::EnableQualityForFormat()
 {
-    const bool quality = edtTitle->isEnabled()
-        && ImageFormatHasQuality(static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0)));
-    cbQuality->setEnabled(quality);
-    lblQuality->setEnabled(quality);
+    ::EnableQualityForFormat(cbFormat, cbQuality);
+    lblQuality->setEnabled(cbQuality->isEnabled());
 }
 
 void TSettingsPanel::acSaveCurrTaskExecute(const QObject* sender)
