@@ -174,7 +174,7 @@ std::function<QString(const QString&)> TNameAliases::InputFolderRule()
 
 QString TNameAliases::Shown(const QString& input) const
 {
-    return FLinks.empty() ? input : QString::fromUtf8(RealBytes(input));
+    return FLinks.empty() && FNames.empty() ? input : QString::fromUtf8(RealBytes(input));
 }
 
 QString TNameAliases::FolderOf(const QString& input) const

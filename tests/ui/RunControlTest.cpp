@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -433,9 +434,10 @@ TEST_F(RunControlTest, FindTargetShowsTheFileTheRunWrote)
 }
 
 // A file name that is not UTF-8, dropped by a file manager (its bytes
-// percent-encoded in the URL) and handed over by --add: one row each that
-// reads as near as text comes, and what a run writes beside it carries the
-// input's own bytes.
+// percent-encoded in the URL; dropped twice, it is one file), handed over by
+// --add, and chosen in the Add dialog (which gives its name as lossy text):
+// one row each that reads as near as text comes, and what a run writes
+// beside it carries the input's own bytes.
 TEST_F(RunControlTest, NamesThatAreNotTextKeepTheirBytes)
 {
     const QByteArray gif = "bad\xff.gif";
@@ -453,8 +455,10 @@ TEST_F(RunControlTest, NamesThatAreNotTextKeepTheirBytes)
     const QPoint at = FList->viewport()->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(FList->viewport(), &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(FList->viewport(), &drop);
+    for (int times = 0; times < 2; ++times) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(FList->viewport(), &drop);
+    }
 
     QByteArray added = makeIn("added");
     char program[] = "vexo";
@@ -463,19 +467,26 @@ TEST_F(RunControlTest, NamesThatAreNotTextKeepTheirBytes)
     char** aliased = TNameAliases::Instance().Arguments(3, argv);
     FForm->AddDroppedFiles(ParseCommandLine({QString::fromUtf8(aliased[1]), QString::fromUtf8(aliased[2])}).FAddFiles);
 
-    ASSERT_EQ(FList->topLevelItemCount(), 2);
-    for (int row = 0; row < 2; ++row) {
+    const QByteArray chosen = makeIn("chosen");
+    FakePrompts().FileAnswers.push_back({QString::fromUtf8(chosen)});
+    Button("btnAdd")->click();
+
+    const QByteArray inputs[] = {dropped, added, chosen};
+    ASSERT_EQ(FList->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row) {
         const QTreeWidgetItem* item = FList->topLevelItem(row);
         EXPECT_EQ(item->text(TTaskListView::colFileName), QString::fromUtf8(gif));
-        EXPECT_TRUE(item->toolTip(TTaskListView::colFileName).startsWith(QString::fromUtf8(row == 0 ? dropped : added)))
+        EXPECT_TRUE(item->toolTip(TTaskListView::colFileName).startsWith(QString::fromUtf8(inputs[row])))
             << qPrintable(item->toolTip(TTaskListView::colFileName));
     }
+    // The focused row's output name too, which the run still writes as bytes.
+    EXPECT_EQ(FindControl<QLineEdit>(FForm->Panel(), "edtTitle")->text(), QString::fromUtf8("bad\xff"));
     FakePrompts().YesNoAnswers = {false};
     Button("btnConvert")->click();
     ASSERT_TRUE(RunEnds());
     std::vector<QByteArray> written{gif, "bad\xff" + OutputExt(*FList->TaskOfRow(0)).toUtf8()};
     std::sort(written.begin(), written.end());
-    for (const char* folder : {"dropped", "added"})
+    for (const char* folder : {"dropped", "added", "chosen"})
         EXPECT_EQ(NamesIn(QFile::encodeName(FilePath(folder))), written) << folder;
 
     FList->setCurrentItem(FList->topLevelItem(0));

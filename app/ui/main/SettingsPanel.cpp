@@ -7,6 +7,7 @@
 #include "CvProj.h"
 #include "DesignSkin.h"
 #include "ImageQualityBox.h"
+#include "NameAliases.h"
 #include "Prompts.h"
 #include "TaskListView.h"
 #include "TaskValues.h"
@@ -218,7 +219,7 @@ void TSettingsPanel::ShowTaskSettings(TCvTask* task)
 {
     if (task) {
         SetControlValue(edtOutput, FProj.OutputFolder(*task));
-        SetControlValue(edtTitle, task->FOutputName);
+        SetControlValue(edtTitle, TNameAliases::Instance().Shown(task->FOutputName));
         SetControlValue(cbFormat, static_cast<int>(task->FImageFormat));
         SetControlValue(cbQuality, QString::number(task->FImageQuality));
         SetControlValue(lblExt, OutputExt(*task));
@@ -243,7 +244,7 @@ void TSettingsPanel::SaveControlToTask(TCvTask* task, const QObject* sender)
     } else if (sender == cbQuality) {
         task->FImageQuality = static_cast<std::uint8_t>(ImageQualityFromText(cbQuality->currentText()));
     } else if (!sender) {
-        task->FOutputName = edtTitle->text();
+        task->FOutputName = TitleAsOutputName(*task);
         task->FImageFormat = static_cast<TGPImageType>(std::max(cbFormat->currentIndex(), 0));
         task->FImageQuality = static_cast<std::uint8_t>(ImageQualityFromText(cbQuality->currentText()));
     }
@@ -286,7 +287,15 @@ void TSettingsPanel::cbVFChange()
 void TSettingsPanel::edtTitleChange()
 {
     if (TCvTask* task = FList.FocusedTask())
-        task->FOutputName = edtTitle->text();
+        task->FOutputName = TitleAsOutputName(*task);
+}
+
+// An output name that is not text shows as near as text comes; as long as
+// that text stands, the name keeps its bytes.
+QString TSettingsPanel::TitleAsOutputName(const TCvTask& task) const
+{
+    const QString typed = edtTitle->text();
+    return typed == TNameAliases::Instance().Shown(task.FOutputName) ? task.FOutputName : typed;
 }
 
 void TSettingsPanel::edtOutputChange()

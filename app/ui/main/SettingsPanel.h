@@ -81,6 +81,7 @@ private:
     void acSaveCurrTaskExecute(const QObject* sender);
     void cbVFChange();
     void edtTitleChange();
+    QString TitleAsOutputName(const TCvTask& task) const;
     void edtOutputChange();
     void edtOutputButtonClick();
     void cbxUseInputClick();
