@@ -4,13 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
-// Linux gives each thread a nice level of its own.
+// Linux gives each thread a nice level of its own. Low, not the lowest: at
+// the lowest a preview beside a conversion on two cores would get about one
+// per cent of a core and stand nearly still; at this level it gets several
+// per cent, and the conversion loses at most that.
 void LowerCallingThreadPriority()
 {
-    constexpr int LowestPriority = 19;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
+    constexpr int BackgroundNiceLevel = 10;
+    const id_t thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && current < BackgroundNiceLevel)
+        setpriority(PRIO_PROCESS, thread, BackgroundNiceLevel);
 }
 } // namespace
 

@@ -4,9 +4,9 @@
 // exception comes back through its future. Destroying the pool runs the jobs
 // still queued, then joins the threads.
 //
-// A pool of background priority runs its jobs only with the processor time
-// that nothing else wants (the lowest nice level of its threads): work that
-// may fall behind while a conversion runs, such as a preview.
+// A pool of background priority runs its jobs at a low priority (nice 10, or
+// the caller's when lower): work that may fall behind while a conversion runs,
+// such as a preview.
 #include <condition_variable>
 #include <deque>
 #include <functional>

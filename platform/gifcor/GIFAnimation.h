@@ -9,10 +9,11 @@
 // is. One single-shot timer waits for each frame's delay; it does not run
 // while the animation is off or suspended.
 //
-// While playing, each frame is decoded and composed on a thread of background
-// priority and shown once done: the window's thread stays free, and a
-// conversion running beside the preview gets the processors first (the
-// preview then falls behind its timing instead of slowing the conversion).
+// While playing, each frame is decoded and composed on a thread of low
+// priority (TWorkerPool's background priority) and shown once done: the
+// window's thread stays free, and a conversion running beside the preview
+// gets most of the processors (the preview then falls behind its timing
+// rather than slowing the conversion much).
 // Everything else happens on the calling thread, after the frame in the works
 // is done.
 //

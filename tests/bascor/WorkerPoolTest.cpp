@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -33,14 +34,14 @@ TEST(WorkerPool, DestroyingThePoolFinishesTheQueuedJobs)
     EXPECT_EQ(ran, 20);
 }
 
-TEST(WorkerPool, ABackgroundPoolRunsAtTheLowestPriorityAndLeavesTheCallersAlone)
+TEST(WorkerPool, ABackgroundPoolRunsAtALowPriorityAndLeavesTheCallersAlone)
 {
     const auto niceLevel = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
     const int callers = niceLevel();
     int background = 0, normal = 0;
     TWorkerPool(1, TWorkerPool::TPriority::Background).Submit([&] { background = niceLevel(); }).get();
     TWorkerPool(1).Submit([&] { normal = niceLevel(); }).get();
-    EXPECT_EQ(background, 19);
+    EXPECT_EQ(background, std::max(callers, 10));
     EXPECT_EQ(normal, callers);
     EXPECT_EQ(niceLevel(), callers);
 }
