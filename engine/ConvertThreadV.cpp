@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 TConvertThreadV::TConvertThreadV(const std::vector<const TConvertFlagV*>& jobs, const TConfigFlagV& configFlag)
     : FConfigFlag(configFlag)
 {
@@ -80,7 +82,7 @@ TConvertThreadV::TJobOutcome TConvertThreadV::RunJob(int index)
     // Before the overwrite question, which would offer to destroy the input.
     if (FConfigFlag.FConvertMode == cmVideo)
         TBaseImage2Video::RefuseOverwritingInput(job, job.FOutputFile);
-    if (FOverwriteFlag != owOverwriteAll && QFileInfo(job.FOutputFile).isFile()) {
+    if (FOverwriteFlag != owOverwriteAll && OutputExists(job)) {
         if (!AskOverwrite(job))
             return TJobOutcome::Stopped;
         if (FOverwriteFlag == owNo)
@@ -119,11 +121,25 @@ std::unique_ptr<TBaseImage2Video> TConvertThreadV::MakeConverter(int index)
     return converter;
 }
 
+// An output known by an alias is asked about as the file it will replace.
+bool TConvertThreadV::OutputExists(const TConvertFlagV& job)
+{
+    if (job.FRealOutputFile.isEmpty())
+        return QFileInfo(job.FOutputFile).isFile();
+    struct stat info {};
+    return ::stat(job.FRealOutputFile.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QString TConvertThreadV::ShownOutputFile(const TConvertFlagV& job)
+{
+    return job.FRealOutputFile.isEmpty() ? job.FOutputFile : QString::fromUtf8(job.FRealOutputFile);
+}
+
 bool TConvertThreadV::AskOverwrite(const TConvertFlagV& job)
 {
     if (FConfigFlag.FOnOverwritePrompt) {
         const bool ran = Synchronize([this, &job] {
-            FOverwriteFlag = FConfigFlag.FOnOverwritePrompt(job.FOutputFile);
+            FOverwriteFlag = FConfigFlag.FOnOverwritePrompt(ShownOutputFile(job));
         });
         if (!ran)
             FOverwriteFlag = owCancel;

@@ -33,6 +33,8 @@ private:
     TJobOutcome RunJobSafely(int index);
     TJobOutcome RunJob(int index);
     // False when the answer ends the run.
+    static bool OutputExists(const TConvertFlagV& job);
+    static QString ShownOutputFile(const TConvertFlagV& job);
     bool AskOverwrite(const TConvertFlagV& job);
     std::unique_ptr<TBaseImage2Video> MakeConverter(int index);
     void Post(unsigned msg, qintptr wParam, qintptr lParam, const QString& text = {}) const;

@@ -37,6 +37,9 @@ struct TConvertFlagV
 {
     QString FInputFile;
     QString FOutputFile;         // video file, or the output folder ending with "/"
+    // The bytes of the file FOutputFile stands for when that name is an alias
+    // (the real name is not text); empty when FOutputFile is the real name.
+    QByteArray FRealOutputFile;
     bool FAutoBkColor = true;
     std::uint32_t FBkColor = 0;  // 0x00BBGGRR
     TGPImageType FImageFormat = gpitPng;

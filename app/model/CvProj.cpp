@@ -252,6 +252,8 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
         job.FFilePrefix = BareFileName(task.FInputFile) + QLatin1Char('_');
     } else {
         job.FOutputFile = OutputFile(task);
+        if (FEnvironment.RealOutputFile)
+            job.FRealOutputFile = FEnvironment.RealOutputFile(job.FOutputFile);
         job.FFilePrefix.clear();
         // Same file, not same text: links and other spellings lead there too.
         if (SameFile(task.FInputFile, job.FOutputFile))

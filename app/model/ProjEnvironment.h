@@ -17,6 +17,9 @@ struct TProjEnvironment
     // stand-in of another name (a link made for a name that is not text);
     // empty for any other input. Unset: every input is where its name says.
     std::function<QString(const QString& input)> InputFolder;
+    // The bytes of the file an output name stands for when that name is an
+    // alias; empty for any other name. Unset: every name is the real one.
+    std::function<QByteArray(const QString& output)> RealOutputFile;
 
     // The running executable's folder and the system's temporary folder,
     // without a log: for a project made outside a program run.

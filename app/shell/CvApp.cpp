@@ -180,6 +180,7 @@ TProjEnvironment TApp::ProjEnvironment() const
     env.TempFolder = FTempDir;
     env.Log = FLog.get();
     env.InputFolder = TNameAliases::InputFolderRule();
+    env.RealOutputFile = TNameAliases::RealOutputFileRule();
     return env;
 }
 

@@ -172,6 +172,14 @@ std::function<QString(const QString&)> TNameAliases::InputFolderRule()
     return [](const QString& input) { return Instance().FolderOf(input); };
 }
 
+std::function<QByteArray(const QString&)> TNameAliases::RealOutputFileRule()
+{
+    return [](const QString& output) {
+        const QByteArray real = Instance().RealBytes(output);
+        return real == output.toUtf8() ? QByteArray() : real;
+    };
+}
+
 QString TNameAliases::Shown(const QString& input) const
 {
     return FLinks.empty() && FNames.empty() ? input : QString::fromUtf8(RealBytes(input));

@@ -38,6 +38,9 @@ public:
     QString FolderOf(const QString& input) const;
     // FolderOf, as a project's rule for where an input really is.
     static std::function<QString(const QString&)> InputFolderRule();
+    // The real bytes of an output name that holds aliases; empty for a name
+    // that holds none.
+    static std::function<QByteArray(const QString&)> RealOutputFileRule();
     // An input's path as the user knows it, as near as text comes.
     QString Shown(const QString& input) const;
     // Text that may hold aliases, with the bytes the user gave in their place.

@@ -37,6 +37,9 @@
 #include <cstdio>
 #include <deque>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -86,6 +89,7 @@ public:
         FTimer.start();
     }
     int Asked = 0;
+    QStringList Texts;  // what each question said
 
 private:
     void AnswerOpenQuestion()
@@ -94,6 +98,7 @@ private:
         if (!form)
             return;
         ++Asked;
+        Texts << form->lblPrompt->text();
         const TOverwriteFlag answer = FAnswers.empty() ? owCancel : FAnswers.front();
         if (!FAnswers.empty())
             FAnswers.pop_front();
@@ -484,8 +489,29 @@ TEST_F(RunControlTest, NamesThatAreNotTextKeepTheirBytes)
     FakePrompts().YesNoAnswers = {false};
     Button("btnConvert")->click();
     ASSERT_TRUE(RunEnds());
-    std::vector<QByteArray> written{gif, "bad\xff" + OutputExt(*FList->TaskOfRow(0)).toUtf8()};
+    const QByteArray output = "bad\xff" + OutputExt(*FList->TaskOfRow(0)).toUtf8();
+    std::vector<QByteArray> written{gif, output};
     std::sort(written.begin(), written.end());
+    for (const char* folder : {"dropped", "added", "chosen"})
+        EXPECT_EQ(NamesIn(QFile::encodeName(FilePath(folder))), written) << folder;
+
+    // A second run finds those files under their real names and asks, by
+    // the names the user knows; skipped, they stay as they were.
+    const QByteArray video = QFile::encodeName(FilePath("dropped")) + '/' + output;
+    const auto bytesOf = [](const QByteArray& path) {
+        std::ifstream in(path.constData(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytesOf(video);
+    ASSERT_FALSE(before.empty());
+    TOverwriteAnswers answers({owNo, owNo, owNo});
+    Button("btnConvert")->click();
+    ASSERT_TRUE(RunEnds());
+    ASSERT_EQ(answers.Asked, 3);
+    for (const QString& text : answers.Texts)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(output)) && !text.contains("vexo-name")) << qPrintable(text);
+    EXPECT_EQ((QStringList{Cell(0), Cell(1), Cell(2)}), (QStringList{"Skipped", "Skipped", "Skipped"}));
+    EXPECT_EQ(bytesOf(video), before);
     for (const char* folder : {"dropped", "added", "chosen"})
         EXPECT_EQ(NamesIn(QFile::encodeName(FilePath(folder))), written) << folder;
 

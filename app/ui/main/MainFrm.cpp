@@ -46,6 +46,7 @@ TProjEnvironment WindowEnvironment()
     // Dropped files may be read through aliases, with a program around the
     // window or without one.
     env.InputFolder = TNameAliases::InputFolderRule();
+    env.RealOutputFile = TNameAliases::RealOutputFileRule();
     return env;
 }
 
