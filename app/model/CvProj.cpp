@@ -67,6 +67,13 @@ TCvProj::~TCvProj()
 
 TCvTask* TCvProj::AddTask(const QString& fileName)
 {
+    std::unique_ptr<TCvTask> task = NewTask(fileName);
+    ReadTaskPicture(*task);
+    return AddTask(std::move(task));
+}
+
+std::unique_ptr<TCvTask> TCvProj::NewTask(const QString& fileName) const
+{
     const TCvConfig& config = Config();
     auto task = std::make_unique<TCvTask>();
     task->FInputFile = fileName;
@@ -80,9 +87,12 @@ TCvTask* TCvProj::AddTask(const QString& fileName)
     if (config.DefVideoQuality() == vqCustom)
         task->FVideoBitrate = config.DefVideoBitrate();
     task->FMusicLoop = true;
-    ReadImageInfo(*task);
-    RecalcSizeAndBitrate(*task);
     task->FChecked = true;
+    return task;
+}
+
+TCvTask* TCvProj::AddTask(std::unique_ptr<TCvTask> task)
+{
     TCvTask* added = task.get();
     FTasks.Add(std::move(task));
     return added;

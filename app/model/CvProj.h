@@ -38,6 +38,11 @@ public:
     // Reads the file and fills a new task from the configuration's defaults;
     // on any error nothing is added and the error propagates.
     TCvTask* AddTask(const QString& fileName);
+    // The same in two steps, so that files can be read elsewhere meanwhile
+    // (TTaskReadAhead): a task with the configuration's defaults whose file
+    // is not read yet, and the adding of a task read by ReadTaskPicture.
+    std::unique_ptr<TCvTask> NewTask(const QString& fileName) const;
+    TCvTask* AddTask(std::unique_ptr<TCvTask> task);
     // The first task for that file (file names compare exactly, as Linux
     // does), nullptr when none.
     TCvTask* FindTask(const QString& fileName) const;

@@ -128,6 +128,12 @@ void RecalcSizeAndBitrate(TCvTask& task)
         TVideoOutputInfo(task.FVideoFormat).VBitrate(width4, height4, task.FFPS, task.FVideoQuality);
 }
 
+void ReadTaskPicture(TCvTask& task)
+{
+    ReadImageInfo(task);
+    RecalcSizeAndBitrate(task);
+}
+
 QString OutputExt(const TCvTask& task)
 {
     if (task.FVideoFormat >= ALL_VFS.size())

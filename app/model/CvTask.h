@@ -89,6 +89,10 @@ void UpdateSize(TCvTask& task, bool keepCustom);
 // estimate (unless the quality is Custom, where the user's rate stays).
 void RecalcSizeAndBitrate(TCvTask& task);
 
+// ReadImageInfo, then RecalcSizeAndBitrate: what a new task learns from its
+// file. Touches nothing but the task, so it may run on any thread.
+void ReadTaskPicture(TCvTask& task);
+
 // The output file extension with its dot.
 QString OutputExt(const TCvTask& task);
 

@@ -4,6 +4,7 @@
 
 #include "EngineError.h"
 #include "ImageFileType.h"
+#include "TaskReadAhead.h"
 
 #include <QFile>
 #include <QImage>
@@ -144,6 +145,40 @@ TEST_F(TProjectTest, UnsupportedOrBrokenInputAddsNothing)
         EXPECT_NE(error.find(file.toStdString()), std::string::npos) << error;
     }
     EXPECT_EQ(FProj->FTasks.Count(), 0);
+}
+
+TEST_F(TProjectTest, FilesReadAheadGiveTheTasksAndErrorsOfAddingThemInTurn)
+{
+    QImage picture(30, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Path("still.png")));
+    QStringList files = {WriteTestGif(Path("a.gif"), QSize(100, 60), 3), WriteBytes(Path("text.gif"), "no picture"),
+                         Path("still.png"), Path("missing.gif"), WriteTestGif(Path("b.gif"), QSize(8, 6), 5)};
+    for (int i = 0; i < 12; ++i)
+        files << WriteTestGif(Path(QStringLiteral("more-%1.gif").arg(i)), QSize(10 + i, 10), 1 + i % 4);
+
+    TTaskReadAhead ahead(*FProj, files);
+    for (int i = 0; i < files.size(); ++i) {
+        const std::string expectedError = ErrorOf(*FProj, files.at(i));
+        std::string error = "no error";
+        try {
+            const std::unique_ptr<TCvTask> task = ahead.Take(i);
+            const TCvTask& added = *FProj->FTasks.Items(FProj->FTasks.Count() - 1);
+            EXPECT_EQ(task->FInputFile, added.FInputFile);
+            EXPECT_EQ(QSize(task->FWidth, task->FHeight), QSize(added.FWidth, added.FHeight)) << i;
+            EXPECT_EQ(task->FFrameCount, added.FFrameCount) << i;
+            EXPECT_EQ(task->FDurationMs, added.FDurationMs) << i;
+            EXPECT_EQ(task->FVideoBitrate, added.FVideoBitrate) << i;
+            EXPECT_EQ(task->FImageKind, added.FImageKind) << i;
+        } catch (const EVexoError& e) {
+            error = e.Message().toStdString();
+        }
+        EXPECT_EQ(error, expectedError) << i;
+    }
+
+    // Left after its first file, the rest is not waited for in vain.
+    TTaskReadAhead abandoned(*FProj, files);
+    EXPECT_EQ(abandoned.Take(0)->FFrameCount, 3);
 }
 
 TEST_F(TProjectTest, FrameCountSkipsFramesOfZeroSize)

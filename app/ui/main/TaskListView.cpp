@@ -7,6 +7,7 @@
 #include "ImageFileType.h"
 #include "NameAliases.h"
 #include "Prompts.h"
+#include "TaskReadAhead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -313,14 +314,17 @@ void TTaskListView::AddFiles(const QStringList& files, const QStringList& refuse
     // One look-up per file: asking the project for each file would compare
     // it with every row, which makes a long list slow to fill.
     QSet<QString> listed = FProj.InputFiles();
+    QStringList unlisted;
+    for (const QString& file : files)
+        if (InsertNew(listed, file))
+            unlisted << file;
+    TTaskReadAhead readAhead(FProj, unlisted);
     QStringList refused = refusedBefore;
     QTreeWidgetItem* firstAdded = nullptr;
-    for (const QString& file : files) {
-        if (!InsertNew(listed, file))
-            continue;
+    for (int i = 0; i < unlisted.size(); ++i) {
         TCvTask* task = nullptr;
         try {
-            task = FProj.AddTask(file);
+            task = FProj.AddTask(readAhead.Take(i));
         } catch (const std::exception& e) {
             refused << TNameAliases::Instance().Shown(QString::fromUtf8(e.what()));
             continue;
