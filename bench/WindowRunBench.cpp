@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             if (!form.Converting() && !proj.Running())
                 loop.quit();
         });
-        endCheck.start(20);
+        endCheck.start(5); // a late look adds to the figure: at most 5 ms
         loop.exec();
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
         status = QFileInfo(args[2]).size() > 0 ? 0 : 1;

@@ -19,8 +19,8 @@
 namespace {
 // Decoded frames kept for a repeating animation, at most this many bytes.
 constexpr long long CACHE_BUDGET = 256LL * 1024 * 1024;
-// Frames decoded ahead in one trip to the main thread: at most this many,
-// and this many bytes of pixels (but always the frame asked for).
+// Frames decoded ahead in one go: at most this many, and this many bytes of
+// pixels (but always the frame asked for).
 constexpr int DECODE_AHEAD_FRAMES = 64;
 constexpr long long DECODE_AHEAD_BUDGET = 4LL * 1024 * 1024;
 
@@ -113,10 +113,10 @@ void TGif2Video::DecodeAhead(int first)
         frames.push_back(&sub);
         indices.push_back(i);
     }
-    // The decoders of the graphics layer live on the main thread.
-    std::vector<std::unique_ptr<TByteMask>> masks;
-    if (!FRun.OnMainThread([&frames, &masks] { masks = DecodeSubImages(frames); }))
-        RaiseCancel();
+    // Decoded on the converter's own thread: a trip to the main thread would
+    // wait behind whatever the window is painting.
+    CheckCancel();
+    std::vector<std::unique_ptr<TByteMask>> masks = DecodeSubImages(frames);
     for (size_t k = 0; k < masks.size(); ++k) {
         const auto slot = static_cast<size_t>(indices[k]);
         FAheadMasks[slot] = std::move(masks[k]);

@@ -1,8 +1,8 @@
 #pragma once
 // Animated GIFs to video or numbered picture files: the frames composed by
 // the GIF frame compositor, timed by the frame timing, written by the frame
-// writer; this converter decodes the frames (on the main thread when a
-// worker runs it), keeps them for a repeating animation and drives the rest.
+// writer; this converter decodes the frames on its own thread, keeps them for
+// a repeating animation and drives the rest.
 #include "BaseImage2Video.h"
 #include "ByteMask.h"
 #include "GifCompositor.h"

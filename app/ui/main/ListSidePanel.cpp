@@ -111,14 +111,17 @@ void TListSidePanel::MarkRow(const TCvTask& task, IRunWindow::TRowMark mark, con
     QTreeWidgetItem* item = lvTask->FindItemOfTask(&task);
     if (!item)
         return;
+    bool marked = false;
     switch (mark) {
-    case TRowMark::Waiting: lvTask->SetRowIcon(item, TTaskListView::TaskImageIndex(task)); break;
-    case TRowMark::Converting: lvTask->SetRowIcon(item, TTaskListView::riConverting); break;
-    case TRowMark::Done: lvTask->SetRowIcon(item, TTaskListView::riDone); break;
-    case TRowMark::Failed: lvTask->SetRowIcon(item, TTaskListView::riFailed); break;
+    case TRowMark::Waiting: marked = lvTask->SetRowIcon(item, TTaskListView::TaskImageIndex(task)); break;
+    case TRowMark::Converting: marked = lvTask->SetRowIcon(item, TTaskListView::riConverting); break;
+    case TRowMark::Done: marked = lvTask->SetRowIcon(item, TTaskListView::riDone); break;
+    case TRowMark::Failed: marked = lvTask->SetRowIcon(item, TTaskListView::riFailed); break;
     }
     lvTask->SetProgressText(item, progress);
-    if (mark == TRowMark::Converting || mark == TRowMark::Done)
+    // Once per mark: a job's progress messages leave the list where the user
+    // scrolled it meanwhile.
+    if (marked && (mark == TRowMark::Converting || mark == TRowMark::Done))
         lvTask->scrollToItem(item);
 }
 

@@ -43,6 +43,9 @@ constexpr std::array<TColumnInfo, TTaskListView::COLUMN_COUNT> COLUMNS = {{
 }};
 
 constexpr int TASK_ROLE = Qt::UserRole;
+// The index of the row's icon: icons do not compare, so every setIcon counts
+// as a change and has the view measure the row again.
+constexpr int ICON_ROLE = Qt::UserRole + 1;
 const QColor HINT_COLOR(128, 128, 128);
 constexpr int HINT_POINT_SIZE = 16;
 // How often the list is drawn while files are being added.
@@ -190,10 +193,13 @@ QList<TCvTask*> TTaskListView::SelectedOrFocusedTasks() const
     return tasks;
 }
 
-void TTaskListView::SetRowIcon(QTreeWidgetItem* item, int index)
+bool TTaskListView::SetRowIcon(QTreeWidgetItem* item, int index)
 {
-    if (item)
-        item->setIcon(colNumber, RowIcon(index));
+    if (!item || item->data(colNumber, ICON_ROLE) == QVariant(index))
+        return false;
+    item->setData(colNumber, ICON_ROLE, index);
+    item->setIcon(colNumber, RowIcon(index));
+    return true;
 }
 
 void TTaskListView::SetProgressText(QTreeWidgetItem* item, const QString& text)

@@ -57,8 +57,9 @@ public:
     // The tasks of the rows that are selected or focused, in row order.
     QList<TCvTask*> SelectedOrFocusedTasks() const;
 
-    // Row icon by index (-1 none) and the "Progress" cell, for a run.
-    void SetRowIcon(QTreeWidgetItem* item, int index);
+    // Row icon by index (-1 none) and the "Progress" cell, for a run; true
+    // when the icon changed.
+    bool SetRowIcon(QTreeWidgetItem* item, int index);
     void SetProgressText(QTreeWidgetItem* item, const QString& text);
     // Every task's FChecked from its row's check box; the rows lose what an
     // earlier run left on them. The number of checked rows.
