@@ -5,6 +5,7 @@
 #include "DesignSkin.h"
 #include "Qamfunction.h"
 #include "RasterUtils.h"
+#include "SkinReadAhead.h"
 #include "SystemInfo.h"
 #include "TqamImage.h"
 
@@ -44,19 +45,23 @@ QStringList FolderSkinFiles(const QString& dir, const QString& prefix)
     return files;
 }
 
-void LoadSkinFile(QWidget* component, const QString& state, const QString& file)
+// Puts a skin picture on an image, or on a button in the state its word
+// names; a null picture (file no readable picture) is skipped with a log line.
+void ApplySkinPicture(QWidget* component, const QString& state, const QImage& picture, const QString& file)
 {
-    bool loaded = true;
-    if (auto* image = qobject_cast<TqamImage*>(component)) {
-        loaded = image->LoadPicture(file);
-    } else if (auto* button = qobject_cast<TqamButton*>(component)) {
-        TqamButton::TState which;
-        if (!SkinStateFromWord(state, &which))
-            return;
-        loaded = button->LoadBitmap(which, file);
-    }
-    if (!loaded)
+    auto* image = qobject_cast<TqamImage*>(component);
+    auto* button = qobject_cast<TqamButton*>(component);
+    TqamButton::TState which;
+    if (!image && !(button && SkinStateFromWord(state, &which)))
+        return;
+    if (picture.isNull()) {
         WriteLog(QStringLiteral("Skin picture cannot be read, skipped: ") + file);
+        return;
+    }
+    if (image)
+        image->SetPicture(QPixmap::fromImage(picture));
+    else
+        button->SetBitmap(which, QPixmap::fromImage(picture));
 }
 
 QString SkinDirOf(const QWidget* widget)
@@ -143,14 +148,22 @@ void LoadFormSkin(TBaseForm* form, QString prefix)
         return;
     if (prefix.isEmpty())
         prefix = QString::fromLatin1(form->metaObject()->className());
-    const QStringList files = SkinFiles(form->SkinDir(), prefix);
-    for (const QString& file : files) {
+    TSkinReadAhead skin(form->SkinDir(), prefix);
+    LoadFormSkin(form, skin);
+}
+
+void LoadFormSkin(TBaseForm* form, TSkinReadAhead& skin)
+{
+    if (!form)
+        return;
+    const QStringList& files = skin.Files();
+    for (int i = 0; i < files.size(); ++i) {
         QString name;
         QString state;
-        if (!ParseSkinFileName(PureFileName(file), prefix, &name, &state) || name.isEmpty())
+        if (!ParseSkinFileName(PureFileName(files.at(i)), skin.Prefix(), &name, &state) || name.isEmpty())
             continue;
         if (QWidget* component = form->findChild<QWidget*>(name))
-            LoadSkinFile(component, state, file);
+            ApplySkinPicture(component, state, skin.Picture(i), files.at(i));
     }
 }
 

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QWidget;
 class TBaseForm;
+class TSkinReadAhead;
 class TqamImage;
 
 // ---- skin ----
@@ -34,6 +35,9 @@ QStringList SkinFiles(const QString& skinDir, const QString& prefix);
 // picture is skipped with a log line and the earlier picture stays. Empty
 // prefix: the form's class name.
 void LoadFormSkin(TBaseForm* form, QString prefix = QString());
+// The same with pictures read ahead (for the prefix and folder they were
+// read for).
+void LoadFormSkin(TBaseForm* form, TSkinReadAhead& skin);
 // Loads prefix + ".normal.bmp", ".hot.bmp", ".down.bmp", ".disabled.bmp"
 // (design-time, then the skin folder's) into the button's state pictures,
 // each only where it exists.

@@ -17,6 +17,7 @@
 #include "RunButtons.h"
 #include "RunControl.h"
 #include "SettingsPanel.h"
+#include "SkinReadAhead.h"
 #include "TaskListView.h"
 #include "Toolbar.h"
 #include "UIUtils.h"
@@ -64,6 +65,8 @@ TMainForm::TMainForm(QWidget* parent)
     setModal(false);
     resize(DESIGN_SIZE);
     setMinimumSize(MINIMUM_SIZE);
+    // The skin's pictures are read meanwhile, on another thread.
+    FSkinAhead = std::make_unique<TSkinReadAhead>(SkinDir(), QString::fromLatin1(metaObject()->className()));
     CreateParts();
     ConnectFrame();
     ConnectToolbar();
@@ -233,7 +236,11 @@ void TMainForm::ApplySkin()
     setPalette(palette);
     setAutoFillBackground(true);
     FListSide->SetProgressBackColor(WINDOW_COLOR);
-    LoadFormSkin(this, QString());
+    if (FSkinAhead)
+        LoadFormSkin(this, *FSkinAhead);
+    else
+        LoadFormSkin(this, QString());
+    FSkinAhead.reset();
     FPanel->ShareButtonPictures();
     FFrame->LoadLogo(SkinDir() + QStringLiteral("TBaseUIForm.imgIco.bmp"));
 }

@@ -35,6 +35,7 @@ class TPreviewPlayer;
 class TPreviewSidePanel;
 class TRunButtons;
 class TSettingsPanel;
+class TSkinReadAhead;
 class TTaskListView;
 class TToolbar;
 class TWindowFrame;
@@ -139,6 +140,8 @@ private:
 
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TAnchors> FAnchors;
+    // From the start of the constructor until the skin is put on.
+    std::unique_ptr<TSkinReadAhead> FSkinAhead;
     TWindowFrame* FFrame = nullptr;
     TToolbar* FToolbar = nullptr;
     QWidget* pnlClient = nullptr;
