@@ -3,15 +3,16 @@
 #include "GPImage.h"
 #include "UIUtils.h"
 
-TSkinReadAhead::TSkinReadAhead(const QString& skinDir, const QString& prefix)
-    : FPrefix(prefix), FFiles(SkinFiles(skinDir, prefix))
+TSkinReadAhead::TSkinReadAhead(const QString& skinDir, const QString& prefix) : FPrefix(prefix)
 {
-    FReading = std::async(std::launch::async, [files = FFiles] {
-        std::vector<QImage> pictures;
-        pictures.reserve(static_cast<size_t>(files.size()));
-        for (const QString& file : files)
-            pictures.push_back(ReadGPImage(file, TReadKind::Skin));
-        return pictures;
+    // Listing the folders is part of the work done meanwhile.
+    FReading = std::async(std::launch::async, [skinDir, prefix] {
+        TRead read;
+        read.Files = SkinFiles(skinDir, prefix);
+        read.Pictures.reserve(static_cast<size_t>(read.Files.size()));
+        for (const QString& file : read.Files)
+            read.Pictures.push_back(ReadGPImage(file, TReadKind::Skin));
+        return read;
     });
 }
 
@@ -21,9 +22,19 @@ TSkinReadAhead::~TSkinReadAhead()
         FReading.wait();
 }
 
-QImage TSkinReadAhead::Picture(int index)
+const TSkinReadAhead::TRead& TSkinReadAhead::Read()
 {
     if (FReading.valid())
-        FPictures = FReading.get();
-    return FPictures.at(static_cast<size_t>(index));
+        FRead = FReading.get();
+    return FRead;
+}
+
+const QStringList& TSkinReadAhead::Files()
+{
+    return Read().Files;
+}
+
+QImage TSkinReadAhead::Picture(int index)
+{
+    return Read().Pictures.at(static_cast<size_t>(index));
 }

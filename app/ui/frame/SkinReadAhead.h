@@ -16,7 +16,7 @@
 class TSkinReadAhead
 {
 public:
-    // Lists the prefix's pictures (SkinFiles) and starts reading them.
+    // Starts listing and reading the prefix's pictures.
     TSkinReadAhead(const QString& skinDir, const QString& prefix);
     // Waits for the reading.
     ~TSkinReadAhead();
@@ -24,14 +24,20 @@ public:
     TSkinReadAhead& operator=(const TSkinReadAhead&) = delete;
 
     const QString& Prefix() const { return FPrefix; }
-    const QStringList& Files() const { return FFiles; }
-    // The picture of Files()[index], null when the file is no readable
-    // picture; waits until the pictures are read.
+    // The prefix's pictures (SkinFiles) and the picture of each, null when
+    // the file is no readable picture; both wait until the reading is done.
+    const QStringList& Files();
     QImage Picture(int index);
 
 private:
+    struct TRead
+    {
+        QStringList Files;
+        std::vector<QImage> Pictures;
+    };
+    const TRead& Read();
+
     QString FPrefix;
-    QStringList FFiles;
-    std::future<std::vector<QImage>> FReading;
-    std::vector<QImage> FPictures;
+    std::future<TRead> FReading;
+    TRead FRead;
 };
