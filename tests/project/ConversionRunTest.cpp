@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <functional>
 
@@ -183,4 +184,28 @@ TEST_F(TProjectTest, OversizedCustomSizeEndsInTheEnginesError)
     ASSERT_TRUE(RunToEnd(*FProj));
     EXPECT_EQ(recorder.Summary(), "E0 F0/-1");
     EXPECT_TRUE(recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains("100000")) << recorder.Summary().toStdString();
+}
+
+TEST_F(TProjectTest, AGifRunGoesOnWhileTheMainThreadIsBusy)
+{
+    // More frames than one decoding batch holds, so the worker decodes
+    // several times; the window's thread stays blocked the whole run, as it
+    // is while a window paints or a dialog is being built.
+    FProj->FUseInputDir = false;
+    FProj->FOutputDir = Path("out/");
+    TCvTask* task = FProj->AddTask(WriteTestGif(Path("many.gif"), QSize(24, 16), 150, 4));
+    TMessageRecorder recorder;
+    FProj->SetMessageTarget(&recorder);
+    FProj->StartConversion(false);
+
+    QElapsedTimer blocked;
+    blocked.start();
+    while (FProj->Running() && blocked.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_FALSE(FProj->Running()) << "the run waited for the main thread";
+    ASSERT_TRUE(RunToEnd(*FProj));
+    EXPECT_EQ(recorder.Summary(), "S0 F1/0");
+    const TMediaInfo info = ProbeMedia(FProj->OutputFile(*task));
+    ASSERT_TRUE(info.Ok) << info.Error.toStdString();
+    EXPECT_EQ(info.VideoFrames, FramesPerPass(150, 4, task->FFPS));
 }
