@@ -77,6 +77,13 @@ int main(int argc, char** argv)
         // VEXO_BENCH_PAUSE_PREVIEW: the preview stands still during the run.
         if (qEnvironmentVariableIsSet("VEXO_BENCH_PAUSE_PREVIEW"))
             form.findChild<QAbstractButton*>(QStringLiteral("btnPause"))->click();
+        // VEXO_BENCH_CLICK_AFTER_MS: the window runs that long before the
+        // click, as a user looks at it first (what it does meanwhile counts).
+        if (const int wait = qEnvironmentVariableIntValue("VEXO_BENCH_CLICK_AFTER_MS"); wait > 0) {
+            QEventLoop looking;
+            QTimer::singleShot(wait, &looking, &QEventLoop::quit);
+            looking.exec();
+        }
         QElapsedTimer clock;
         clock.start();
         form.findChild<QAbstractButton*>(QStringLiteral("btnConvert"))->click();

@@ -7,26 +7,11 @@
 //
 // Switched on by VEXO_FIRST_PAINT_PROBE ("print" or "quit"); otherwise Install
 // does nothing.
-#include <QObject>
-
 class QWidget;
 
-class TFirstPaintProbe : public QObject
+class TFirstPaintProbe
 {
-    Q_OBJECT
-
 public:
     // Watches window's first paint when the environment asks for it.
     static void Install(QWidget& window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    TFirstPaintProbe(QWidget& window, bool quit);
-    void Report();
-
-    QWidget& FWindow;
-    bool FQuit;
-    bool FPainted = false;
 };

@@ -1,5 +1,6 @@
 #include "CvProj.h"
 
+#include "AvLibrary.h"
 #include "BasUtils.h"
 #include "ConvertThreadV.h"
 #include "EngineError.h"
@@ -96,6 +97,11 @@ TCvTask* TCvProj::AddTask(std::unique_ptr<TCvTask> task)
     TCvTask* added = task.get();
     FTasks.Add(std::move(task));
     return added;
+}
+
+void TCvProj::PrefetchEngineLibraries() const
+{
+    TAvLibrary::Instance().Prefetch(AvLibFolder(FEnvironment.ProgramFolder));
 }
 
 QString TCvProj::InputFileKey(const QString& fileName)

@@ -80,6 +80,9 @@ public:
     // The same with the target and callbacks set below; the frame-drawing
     // callback paints the logo, so it is passed on only when the logo is on.
     void StartConversion(bool imageMode);
+    // Starts opening the encoder's libraries on a helper thread, so that the
+    // first run does not wait for them; a failure is left for that run.
+    void PrefetchEngineLibraries() const;
     // Asks the running worker to stop; returns at once.
     void Cancel();
     // True while the latest run's worker has not ended.

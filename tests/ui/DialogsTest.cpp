@@ -10,25 +10,30 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-// Runs act on the modal dialog once it is up; a dialog still open two seconds
-// later is closed, so a failing case ends instead of hanging.
+// Runs act on the modal dialog once it is up; that dialog, still open two
+// seconds later, is closed, so a failing case ends instead of hanging. (Any
+// other dialog open then is a later test's.)
 template <typename Form>
 void WhenModal(std::function<void(Form&)> act)
 {
-    QTimer::singleShot(0, [act] {
+    auto watched = std::make_shared<QPointer<QWidget>>();
+    QTimer::singleShot(0, [act, watched] {
         auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form) << "no modal dialog";
+        *watched = form;
         act(*form);
     });
-    QTimer::singleShot(2000, [] {
-        if (QWidget* left = QApplication::activeModalWidget()) {
+    QTimer::singleShot(2000, [watched] {
+        if (QWidget* left = *watched; left && left->isVisible()) {
             ADD_FAILURE() << "the dialog stayed open";
             left->close();
         }

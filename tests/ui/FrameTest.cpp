@@ -4,6 +4,7 @@
 #include "ColorEditStub.h"
 #include "CvApp.h"
 #include "DesignSkin.h"
+#include "FirstPaintWatch.h"
 #include "Language.h"
 #include "ShellFixture.h"
 #include "TqamButton.h"
@@ -443,6 +444,27 @@ TEST(VideoFormatComboTest, ListsTheOfferedFormatsAndSelectsSilently)
     SelectVideoFormat(&combo, VF_NONE);
     EXPECT_EQ(GetSelectedVideoFormat(&combo), last);
     EXPECT_EQ(fired, 0);
+}
+
+TEST(FirstPaintWatchTest, TheActionRunsOnceAfterTheFirstPaintAndNeverForAWindowLeftUnpainted)
+{
+    int runs = 0;
+    {
+        QWidget unpainted;
+        TFirstPaintWatch::Then(unpainted, [&runs] { ++runs; });
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    new QLabel(QStringLiteral("text"), &window);
+    TFirstPaintWatch::Then(window, [&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(runs, 1);
+    window.repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

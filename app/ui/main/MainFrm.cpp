@@ -5,6 +5,7 @@
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "CvProj.h"
+#include "FirstPaintWatch.h"
 #include "InstallTrack.h"
 #include "ListSidePanel.h"
 #include "NameAliases.h"
@@ -85,6 +86,8 @@ TMainForm::TMainForm(QWidget* parent)
     UpdateCommands();
     FPanel->SetupVideoMode(logicalDpiX() == 96);
     RestorePlace();
+    // The first Convert click then finds the encoder's libraries open.
+    TFirstPaintWatch::Then(*this, [this] { FProj->PrefetchEngineLibraries(); });
 }
 
 void TMainForm::RestorePlace()
