@@ -16,8 +16,8 @@ class TFirstPaintWatch : public QObject
 
 public:
     // The action runs once, on the window's thread, from the event loop; not
-    // at all when the window is never painted. The window must outlive the
-    // watch's wait (its first paint).
+    // at all when the window is never painted (the watch is the window's
+    // child and goes with it).
     static void Then(QWidget& window, std::function<void()> action);
 
 protected:
