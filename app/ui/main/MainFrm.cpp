@@ -27,11 +27,9 @@
 #include "WindowPlace.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QSplitter>
 
 #include <exception>
@@ -85,26 +83,10 @@ TMainForm::TMainForm(QWidget* parent)
     ClearPreview();
     UpdateCommands();
     FPanel->SetupVideoMode(logicalDpiX() == 96);
-    RestorePlace();
+    const TCvConfig* config = CvConfig();
+    FOpenMaximized = RestoreWindowPlace(*this, config ? config->WindowPlace() : QString());
     // The first Convert click then finds the encoder's libraries open.
     TFirstPaintWatch::Then(*this, [this] { FProj->PrefetchEngineLibraries(); });
-}
-
-void TMainForm::RestorePlace()
-{
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    const TCvConfig* config = CvConfig();
-    const QRect place = RestoredWindowPlace(config ? config->WindowPlace() : QString(), minimumSize(), screens,
-                                            &FOpenMaximized);
-    if (place.isValid()) {
-        setGeometry(place);
-        return;
-    }
-    FOpenMaximized = false;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 TMainForm::~TMainForm()

@@ -136,7 +136,6 @@ private:
     void SaveConfiguration() const;
     // The size and place of the last run when they still fit a screen, else
     // the design size in the middle of the screen.
-    void RestorePlace();
 
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TAnchors> FAnchors;

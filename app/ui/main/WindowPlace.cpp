@@ -1,6 +1,9 @@
 #include "WindowPlace.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 const QString MAXIMIZED_WORD = QStringLiteral("max");
@@ -40,4 +43,20 @@ QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList
     if (maximized)
         *maximized = parts.size() == 5;
     return place;
+}
+
+bool RestoreWindowPlace(QWidget& window, const QString& text)
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    bool maximized = false;
+    const QRect place = RestoredWindowPlace(text, window.minimumSize(), screens, &maximized);
+    if (place.isValid()) {
+        window.setGeometry(place);
+        return maximized;
+    }
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    return false;
 }

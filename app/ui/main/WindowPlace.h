@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 QString WindowPlaceText(const QRect& normal, bool maximized);
 
 // The place to open at, from the kept text: invalid when the text is not
@@ -12,3 +14,8 @@ QString WindowPlaceText(const QRect& normal, bool maximized);
 // unplugged); the size is at least minimum. maximized (may be null) receives
 // the flag.
 QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList<QRect>& screens, bool* maximized);
+
+// Puts window where the kept text says (RestoredWindowPlace over the screens
+// there are), or else centred on its screen at its size; true when it should
+// open maximised.
+bool RestoreWindowPlace(QWidget& window, const QString& text);
