@@ -19,12 +19,13 @@ int ReaderCount()
 } // namespace
 
 TTaskReadAhead::TTaskReadAhead(const TCvProj& proj, const QStringList& files)
-    : FSlots(static_cast<size_t>(files.size()))
+    : FSlots(static_cast<size_t>(files.size())),
+      FReaderCount(std::min<int>(ReaderCount(), static_cast<int>(files.size())))
 {
     for (qsizetype i = 0; i < files.size(); ++i)
         FSlots[static_cast<size_t>(i)].Task = proj.NewTask(files.at(i));
     if (files.size() > 1)
-        FReaders = std::make_unique<TWorkerPool>(std::min<int>(ReaderCount(), static_cast<int>(files.size())));
+        FReaders = std::make_unique<TWorkerPool>(FReaderCount);
 }
 
 TTaskReadAhead::~TTaskReadAhead() = default;
@@ -45,7 +46,7 @@ std::unique_ptr<TCvTask> TTaskReadAhead::Take(int index)
         ReadTaskPicture(*slot.Task);
         return std::move(slot.Task);
     }
-    StartUpTo(index + FilesAheadPerReader * ReaderCount());
+    StartUpTo(index + FilesAheadPerReader * FReaderCount);
     slot.Read.get(); // the reading's error, if any
     return std::move(slot.Task);
 }

@@ -42,6 +42,7 @@ private:
     };
     std::vector<TSlot> FSlots;
     int FStarted = 0;
+    int FReaderCount;
     // Last, so that it is destroyed first: the jobs it still runs write
     // into the slots' tasks.
     std::unique_ptr<TWorkerPool> FReaders;

@@ -3,11 +3,12 @@
 #include "GPImage.h"
 #include "UIUtils.h"
 
-TSkinReadAhead::TSkinReadAhead(const QString& skinDir, const QString& prefix) : FPrefix(prefix)
+TSkinReadAhead::TSkinReadAhead(const QString& skinDir, const QString& prefix, std::launch policy)
+    : FPrefix(prefix)
 {
     // Listing the folders is part of the work done meanwhile. Where no thread
     // can be started, the pictures are read when first asked for.
-    FReading = std::async(std::launch::async | std::launch::deferred, [skinDir, prefix] {
+    FReading = std::async(policy, [skinDir, prefix] {
         TRead read;
         read.Files = SkinFiles(skinDir, prefix);
         read.Pictures.reserve(static_cast<size_t>(read.Files.size()));

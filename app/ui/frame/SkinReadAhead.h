@@ -16,8 +16,11 @@
 class TSkinReadAhead
 {
 public:
-    // Starts listing and reading the prefix's pictures.
-    TSkinReadAhead(const QString& skinDir, const QString& prefix);
+    // Starts listing and reading the prefix's pictures on another thread;
+    // with std::launch::deferred they are read when first asked for instead
+    // (for a caller that would wait at once).
+    TSkinReadAhead(const QString& skinDir, const QString& prefix,
+                   std::launch policy = std::launch::async | std::launch::deferred);
     // Waits for the reading.
     ~TSkinReadAhead();
     TSkinReadAhead(const TSkinReadAhead&) = delete;

@@ -148,7 +148,8 @@ void LoadFormSkin(TBaseForm* form, QString prefix)
         return;
     if (prefix.isEmpty())
         prefix = QString::fromLatin1(form->metaObject()->className());
-    TSkinReadAhead skin(form->SkinDir(), prefix);
+    // Read here, on this thread: a thread would only be waited for at once.
+    TSkinReadAhead skin(form->SkinDir(), prefix, std::launch::deferred);
     LoadFormSkin(form, skin);
 }
 
