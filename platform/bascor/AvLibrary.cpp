@@ -10,6 +10,7 @@ extern "C" {
 
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace {
@@ -38,7 +39,25 @@ TAvLibrary& TAvLibrary::Instance()
 
 void TAvLibrary::Prefetch(const QString& folder)
 {
+    // A process ending while the helper still runs the libraries' own
+    // start-up code would tear them down half made (and their half-built
+    // objects read as leaks), so the exit waits for the helper first.
+    static const bool waitsAtExit = std::atexit(WaitForLoading) == 0;
+    (void)waitsAtExit;
     Start(folder, std::launch::async);
+}
+
+void TAvLibrary::WaitForLoading()
+{
+    TAvLibrary& library = Instance();
+    std::shared_future<bool> loaded;
+    {
+        std::lock_guard<std::mutex> guard(library.FLock);
+        loaded = library.FLoaded;
+    }
+    // A deferred load has always run already: Load and ErrorText run it at once.
+    if (loaded.valid() && loaded.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+        loaded.wait();
 }
 
 bool TAvLibrary::Load(const QString& folder)

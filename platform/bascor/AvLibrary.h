@@ -29,6 +29,7 @@ public:
 
 private:
     TAvLibrary() = default;
+    static void WaitForLoading();
     std::shared_future<bool> Start(const QString& folder, std::launch policy);
     bool LoadAll(const QString& folder);
     bool LoadOne(TLib lib, const QString& folder);

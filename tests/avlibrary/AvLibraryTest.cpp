@@ -59,6 +59,20 @@ TEST(AvLibrary, LoadsOnceWhenPrefetchedAndAskedFromManyThreads)
         testing::ExitedWithCode(0), "");
 }
 
+TEST(AvLibrary, AProcessEndingDuringAPrefetchWaitsForTheLibrariesToStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SLOW_AVUTIL), copy));
+    EXPECT_EXIT(
+        {
+            TAvLibrary::Instance().Prefetch(folder.path());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "slow library started");
+}
+
 // An empty entry in a run path makes the loader search the current folder, so
 // a library planted where the program is started would be loaded.
 TEST(AvLibrary, RunPathsHoldNoEmptyEntry)
