@@ -14,19 +14,25 @@ constexpr std::size_t ReadPadding = 8;
 constexpr std::size_t RootLead = 256;
 // Room beyond the pixels: a string is copied whole and in 8-byte steps even
 // where it runs past the last pixel.
-constexpr std::size_t OutputSlack = MaxCodes + 8;
+constexpr std::size_t OutputSlack = MaxCodes + 16;
 
 // Copies a string that lies wholly before dst in the same buffer, 8 bytes at
-// a time; it may write up to 7 bytes beyond dst + length (see OutputSlack).
+// a time; it may write up to 15 bytes beyond dst + length (see OutputSlack).
 inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length)
 {
-    std::size_t done = 0;
-    do {
+    // The first 16 bytes without a loop: most strings end within them, and a
+    // loop whose count varies from string to string keeps being mispredicted.
+    std::uint64_t first;
+    std::uint64_t second;
+    std::memcpy(&first, src, 8);
+    std::memcpy(dst, &first, 8);
+    std::memcpy(&second, src + 8, 8);
+    std::memcpy(dst + 8, &second, 8);
+    for (std::size_t done = 16; done < length; done += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, src + done, 8);
         std::memcpy(dst + done, &chunk, 8);
-        done += 8;
-    } while (done < length);
+    }
 }
 
 // Where each table entry's string stands in the output, and its length.
