@@ -10,6 +10,7 @@ extern "C" {
 
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 

@@ -16,7 +16,8 @@ public:
 
     static TAvLibrary& Instance();
 
-    // Starts loading on a helper thread; a later Load waits for it.
+    // Starts loading on a helper thread; a later Load waits for it, and so
+    // does the end of the process.
     void Prefetch(const QString& folder);
     // Loads every library once per process, first from folder (when it holds
     // a copy), else from the system's search path, and checks that the major
