@@ -86,7 +86,16 @@ int main(int argc, char** argv)
     task.FInputFile = file;
     ReadImageInfo(task);
     int paints = 0;
-    QObject::connect(&player.Gif(), &TGIFAnimation::Paint, [&] { ++paints; });
+    // Playing is timed from the first frame on screen: before it, the file is
+    // scanned once when its row is chosen.
+    double playCpu0 = 0;
+    QElapsedTimer playClock;
+    QObject::connect(&player.Gif(), &TGIFAnimation::Paint, [&] {
+        if (paints++ == 0) {
+            playCpu0 = CpuSeconds();
+            playClock.start();
+        }
+    });
 
     const long before = ResidentKb();
     long peak = before;
@@ -102,6 +111,8 @@ int main(int argc, char** argv)
     app.exec();
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = CpuSeconds() - cpu0;
+    const double playWall = playClock.isValid() ? playClock.elapsed() / 1000.0 : 0;
+    const double playCpu = CpuSeconds() - playCpu0;
 
     const long passMs = PassMs(file);
     const double expected = wall * 1000.0 / passMs * task.FFrameCount;
@@ -109,7 +120,8 @@ int main(int argc, char** argv)
                 task.FOrigHeight, task.FFrameCount, QFileInfo(file).size() / 1e6);
     std::printf("played %.1f s: %d frames painted of %.0f due (%.1f%%)\n", wall, paints, expected,
                 100.0 * paints / expected);
-    std::printf("cpu %.2f s = %.1f%% of one core\n", cpu, 100.0 * cpu / wall);
+    std::printf("cpu %.2f s = %.1f%% of one core; while playing (from the first frame) %.1f%%\n", cpu,
+                100.0 * cpu / wall, playWall > 0 ? 100.0 * playCpu / playWall : 0.0);
     std::printf("memory beyond the window: %.1f MB (one frame %.1f MB)\n", (peak - before) / 1024.0,
                 task.FOrigWidth * task.FOrigHeight * 4 / 1048576.0);
     return 0;

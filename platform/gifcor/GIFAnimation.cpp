@@ -53,6 +53,24 @@ std::unique_ptr<TGifCompositor> TGIFAnimation::MakeCompositor(TGIFImage& gif) co
     return std::make_unique<TGifCompositor>(gif, background, TSampleGrid(screen, FSampleSize));
 }
 
+void TGIFAnimation::SetShowSize(const QSize& size)
+{
+    if (size == FShowSize)
+        return;
+    // The frame in the works reads the show size.
+    WaitForComposer();
+    FShowSize = size;
+    SetSampleSize(2 * size);
+}
+
+QImage TGIFAnimation::PictureToShow(const QSize& showSize) const
+{
+    const QImage& picture = FCompositor->Picture();
+    if (!showSize.isEmpty() && picture.size() == 2 * showSize)
+        return ShrinkBy4Samples(picture, showSize);
+    return picture.copy();
+}
+
 void TGIFAnimation::SetSampleSize(const QSize& size)
 {
     if (size == FSampleSize)
@@ -72,7 +90,7 @@ void TGIFAnimation::SetSampleSize(const QSize& size)
         for (int i = start; i <= FIndex; ++i)
             DrawFrame(i);
     }
-    FShown = FCompositor->Picture().copy();
+    FShown = PictureToShow(FShowSize);
 }
 
 void TGIFAnimation::Clear()
@@ -150,7 +168,7 @@ void TGIFAnimation::Restart()
     if (!FGif)
         return;
     FCompositor->Restart();
-    FShown = FCompositor->Picture().copy();
+    FShown = PictureToShow(FShowSize);
     if (TimerWanted()) {
         FDueMs = FClock.elapsed();
         FTimer.start(0);
@@ -181,10 +199,10 @@ void TGIFAnimation::ComposeNextInBackground()
     const int index = FIndex + 1;
     // The picture travels with the message: the window's thread never reads
     // what this thread writes until it has waited for it.
-    FComposing = FComposer->Submit([this, index, ticket = FTicket] {
+    FComposing = FComposer->Submit([this, index, ticket = FTicket, showSize = FShowSize] {
         DrawFrame(index);
         QMetaObject::invokeMethod(
-            this, [this, index, ticket, frame = FCompositor->Picture().copy()] { ShowComposedFrame(index, ticket, frame); },
+            this, [this, index, ticket, frame = PictureToShow(showSize)] { ShowComposedFrame(index, ticket, frame); },
             Qt::QueuedConnection);
     });
 }
@@ -240,7 +258,7 @@ int TGIFAnimation::StepForward()
         ++FIndex;
         DrawFrame(FIndex);
     }
-    FShown = FCompositor->Picture().copy();
+    FShown = PictureToShow(FShowSize);
     return FIndex;
 }
 

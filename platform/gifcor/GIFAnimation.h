@@ -68,9 +68,17 @@ public:
     // a grid, at a fraction of the cost and memory. An empty size, the
     // default, composes every pixel. The frame on show is composed again.
     void SetSampleSize(const QSize& size);
+    // For a picture of size on screen: composes on a grid of twice that size
+    // (as SetSampleSize) and shrinks each frame to size through its four
+    // samples a pixel on the composing thread, so that the window's thread
+    // gets the picture it shows. Where the screen is smaller than the grid,
+    // the frames stay whole, at the screen's size. An empty size composes
+    // every pixel.
+    void SetShowSize(const QSize& size);
 
     // The frame on show, composed, at the logical screen size (or the sample
-    // grid's): the background before the first frame, null when empty.
+    // grid's, or the show size): the background before the first frame, null
+    // when empty.
     const QImage& CurrentFrame() const;
     // Index of the frame on show, -1 before the first one.
     int CurrentIndex() const { return FIndex; }
@@ -109,6 +117,9 @@ private:
     // frame ahead of the one on show); true when there was one.
     bool DropComposedFrame();
     std::unique_ptr<TGifCompositor> MakeCompositor(TGIFImage& gif) const;
+    // The composition as it is shown: shrunk to showSize where it was
+    // sampled on a grid of twice that, else a copy.
+    QImage PictureToShow(const QSize& showSize) const;
     bool TimerWanted() const;
 
     std::unique_ptr<TGIFImage> FGif;
@@ -124,6 +135,7 @@ private:
     bool FInTheWorks = false;
     int FTicket = 0;
     QSize FSampleSize;
+    QSize FShowSize;
     bool FAnimate = false;
     bool FSuspended = false;
     QTimer FTimer;

@@ -5,6 +5,7 @@
 #include "GIFImage.h"
 #include "Gif2Video.h"
 #include "GifWriter.h"
+#include "RasterUtils.h"
 #include "SampleGrid.h"
 
 #include <QTemporaryDir>
@@ -125,6 +126,29 @@ TEST_F(GifAnimationMatch, ASampledAnimationHoldsTheFramesPixelsAtItsSamples)
     }
     Animation.SetSampleSize(QSize(9, 6));
     EXPECT_EQ(Animation.CurrentFrame().size(), QSize(8, 6)) << "a grid larger than the screen composes every pixel";
+}
+
+TEST_F(GifAnimationMatch, WithAShowSizeEachFrameComesShrunkFromItsSamples)
+{
+    // The all-disposals screen is 8 x 6: a show size of at most half of it is
+    // composed on a grid of twice the size and shrunk; a larger one gets the
+    // whole frames, as without a show size.
+    ASSERT_NO_FATAL_FAILURE(Load("all-disposals.gif", AllDisposals()));
+    const int count = Animation.Count();
+    TGIFAnimation sampled;
+    sampled.LoadFromFile(Dir.filePath(QStringLiteral("all-disposals.gif")));
+    const QSize showSizes[] = {{4, 3}, {3, 2}, {5, 3}};
+    for (int step = 0; step < 2 * count; ++step) {
+        const QSize show = showSizes[step / 3 % 3];
+        Animation.SetShowSize(show);
+        sampled.SetSampleSize(2 * show);
+        ASSERT_EQ(Animation.StepForward(), sampled.StepForward());
+        const bool shrunk = show.width() * 2 <= 8 && show.height() * 2 <= 6;
+        const QImage expected = shrunk ? ShrinkBy4Samples(sampled.CurrentFrame(), show) : Expected();
+        EXPECT_EQ(Animation.CurrentFrame().convertToFormat(QImage::Format_RGB32),
+                  expected.convertToFormat(QImage::Format_RGB32))
+            << "frame " << step % count << " shown at " << show.width() << " x " << show.height();
+    }
 }
 
 TEST_F(GifAnimationMatch, APlayedAnimationShowsEveryFrameInTurnThroughResizesAndPauses)

@@ -120,9 +120,9 @@ void TPreviewPlayer::FitPreviewImage()
     const QSize size = GetFillSize(panel->width() - 2, panel->height() - 4, FPreviewWidth, FPreviewHeight, false);
     FControls.imgPreview->setGeometry((panel->width() - size.width()) / 2, (panel->height() - size.height()) / 2,
                                       size.width(), size.height());
-    // A frame that is shrunk through four samples a pixel on screen (see
-    // ShowAnimationFrame) is composed at those samples only.
-    FGif.SetSampleSize(2 * size);
+    // A large frame is composed at four samples a pixel on screen only, and
+    // shrunk to the screen's size by the animation (see ShowAnimationFrame).
+    FGif.SetShowSize(size);
     if (FGif.Animate() && FGif.CurrentIndex() >= 0)
         ShowAnimationFrame();
 }
@@ -138,8 +138,9 @@ void TPreviewPlayer::GifPaint()
 
 void TPreviewPlayer::ShowAnimationFrame()
 {
-    // Scaled here, once per frame, to the size on screen: the control then
-    // copies the picture instead of filtering the whole frame at each paint.
+    // A frame comes at the size on screen once the animation knows it;
+    // otherwise it is scaled here, once per frame, so that the control copies
+    // the picture instead of filtering the whole frame at each paint.
     const QImage& frame = FGif.CurrentFrame();
     const QSize target = FControls.imgPreview->size();
     if (target.isEmpty() || target == frame.size()) {
