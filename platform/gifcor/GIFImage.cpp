@@ -483,15 +483,8 @@ void TGIFImage::Impl::AddFrame(const GifImageDesc& desc, const GraphicsControlBl
 
 namespace
 {
-// Buffers reused from frame to frame: the frame's bytes, and the decoder with
-// its joined code blocks and decoded indices.
-struct TDecodeScratch
-{
-    std::vector<std::uint8_t> Bytes;
-    TLzwDecoder Lzw;
-};
-
-// One set of buffers per frame being decoded, handed back afterwards. Not
+// One decoder, with its buffers for the frame's bytes and decoded indices,
+// per frame being decoded, handed back afterwards and reused. Not
 // thread_local: a thread's first thread_local object with a destructor waits
 // for the dynamic loader's lock, which is held for tens of milliseconds while
 // the FFmpeg libraries open on another thread, and the first frames are
@@ -502,9 +495,9 @@ class TScratchPool
 public:
     struct TGiveBack
     {
-        void operator()(TDecodeScratch* scratch) const { Instance().Give(scratch); }
+        void operator()(TLzwDecoder* scratch) const { Instance().Give(scratch); }
     };
-    using TLease = std::unique_ptr<TDecodeScratch, TGiveBack>;
+    using TLease = std::unique_ptr<TLzwDecoder, TGiveBack>;
 
     static TScratchPool& Instance()
     {
@@ -516,21 +509,21 @@ public:
     {
         std::lock_guard<std::mutex> lock(FLock);
         if (FFree.empty())
-            return TLease(new TDecodeScratch);
-        TDecodeScratch* scratch = FFree.back().release();
+            return TLease(new TLzwDecoder);
+        TLzwDecoder* scratch = FFree.back().release();
         FFree.pop_back();
         return TLease(scratch);
     }
 
 private:
-    void Give(TDecodeScratch* scratch)
+    void Give(TLzwDecoder* scratch)
     {
         std::lock_guard<std::mutex> lock(FLock);
         FFree.emplace_back(scratch);
     }
 
     std::mutex FLock;
-    std::vector<std::unique_ptr<TDecodeScratch>> FFree;
+    std::vector<std::unique_ptr<TLzwDecoder>> FFree;
 };
 
 int ReadWord(const std::uint8_t* p)
@@ -546,7 +539,7 @@ struct TGIFImage::Impl::TDecodedIndices
     bool Interlaced = false;
     TPalette Palette{};
     TScratchPool::TLease Scratch = TScratchPool::Instance().Take();
-    const std::uint8_t* Pixels = nullptr; // Width x Height indices, in Scratch's decoder
+    const std::uint8_t* Pixels = nullptr; // Width x Height indices, held by the decoder in Scratch
 
     // Calls draw(y, indices) for every stored row that lies on the screen
     // (y < height), with y its row in the frame.
@@ -580,8 +573,8 @@ void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std:
 
 QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const
 {
-    TDecodeScratch& scratch = *decoded.Scratch;
-    std::vector<std::uint8_t>& bytes = scratch.Bytes;
+    TLzwDecoder& lzw = *decoded.Scratch;
+    std::vector<std::uint8_t>& bytes = lzw.Record();
     ReadFrameBytes(frame, bytes);
     // Descriptor (9 bytes), local colour table, LZW code size, data blocks.
     constexpr size_t DescriptorSize = 9;
@@ -609,8 +602,7 @@ QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndice
     }
     const int codeSize = bytes[pos++];
 
-    TLzwDecoder& lzw = scratch.Lzw;
-    if (!lzw.SetBlocks(bytes.data() + pos, bytes.size() - pos))
+    if (!lzw.JoinBlocks(pos))
         return QStringLiteral("the frame's data blocks are incomplete");
     const size_t pixels = static_cast<size_t>(decoded.Width) * static_cast<size_t>(decoded.Height);
     decoded.Pixels = lzw.Decode(codeSize, pixels);

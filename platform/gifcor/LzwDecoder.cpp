@@ -45,22 +45,34 @@ struct TLzwEntry
 
 bool TLzwDecoder::SetBlocks(const std::uint8_t* data, std::size_t size)
 {
-    FCodes.resize(size + ReadPadding);
-    std::size_t in = 0;
+    FCodes.assign(data, data + size);
+    return JoinBlocks(0);
+}
+
+bool TLzwDecoder::JoinBlocks(std::size_t start)
+{
+    // The codes land at the front of the buffer, behind the blocks still to
+    // be read: each block's length byte is dropped, so writing never
+    // overtakes reading.
+    const std::size_t size = FCodes.size();
+    std::uint8_t* bytes = FCodes.data();
+    std::size_t in = start;
     std::size_t out = 0;
     bool complete = false;
     while (in < size) {
-        const std::size_t length = data[in++];
+        const std::size_t length = bytes[in++];
         if (length == 0) {
             complete = true;
             break;
         }
         const std::size_t take = std::min(length, size - in);
-        std::memcpy(FCodes.data() + out, data + in, take);
+        std::memmove(bytes + out, bytes + in, take);
         in += take;
         out += take;
     }
     FCodeBytes = out;
+    if (FCodes.size() < out + ReadPadding)
+        FCodes.resize(out + ReadPadding);
     std::fill_n(FCodes.data() + out, ReadPadding, std::uint8_t{0});
     return complete;
 }

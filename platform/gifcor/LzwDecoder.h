@@ -12,9 +12,15 @@
 class TLzwDecoder
 {
 public:
-    // Joins a frame's data sub-blocks (the bytes after the code size, each
-    // block led by its length, up to the empty block) into one run of codes.
-    // Returns false when the blocks end before their terminator.
+    // A buffer for the caller to read a frame's record into (descriptor,
+    // colour table, code size, data sub-blocks); JoinBlocks then turns its
+    // sub-blocks into the codes in place, so the bytes are held once.
+    std::vector<std::uint8_t>& Record() { return FCodes; }
+    // Joins the data sub-blocks that start at Record()[start] (each block led
+    // by its length, up to the empty block) into one run of codes. Returns
+    // false when the blocks end before their terminator.
+    bool JoinBlocks(std::size_t start);
+    // The same for sub-blocks held elsewhere.
     bool SetBlocks(const std::uint8_t* data, std::size_t size);
 
     // Decodes exactly pixelCount indices and returns them; they stay valid
@@ -28,7 +34,7 @@ public:
 private:
     const std::uint8_t* Fail(const QString& fault);
 
-    std::vector<std::uint8_t> FCodes; // the joined blocks, padded for 64-bit reads
+    std::vector<std::uint8_t> FCodes; // the record, then the joined blocks padded for 64-bit reads
     std::size_t FCodeBytes = 0;
     std::vector<std::uint8_t> FOutput; // the roots' lead, the pixels, slack
     QString FFault;
