@@ -134,8 +134,6 @@ private:
     void StartInstallTracking();
     // Keeps the window's place in the configuration and saves it.
     void SaveConfiguration() const;
-    // The size and place of the last run when they still fit a screen, else
-    // the design size in the middle of the screen.
 
     std::unique_ptr<TCvProj> FProj;
     std::unique_ptr<TAnchors> FAnchors;

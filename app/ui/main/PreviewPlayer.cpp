@@ -120,8 +120,9 @@ void TPreviewPlayer::FitPreviewImage()
     const QSize size = GetFillSize(panel->width() - 2, panel->height() - 4, FPreviewWidth, FPreviewHeight, false);
     FControls.imgPreview->setGeometry((panel->width() - size.width()) / 2, (panel->height() - size.height()) / 2,
                                       size.width(), size.height());
-    // A large frame is composed at four samples a pixel on screen only, and
-    // shrunk to the screen's size by the animation (see ShowAnimationFrame).
+    // A frame at least twice as large is composed at four samples a pixel on
+    // screen only, and shrunk to the size on screen by the animation: that
+    // looks as smooth as filtering the whole frame, for a fraction of the time.
     FGif.SetShowSize(size);
     if (FGif.Animate() && FGif.CurrentIndex() >= 0)
         ShowAnimationFrame();
@@ -138,21 +139,15 @@ void TPreviewPlayer::GifPaint()
 
 void TPreviewPlayer::ShowAnimationFrame()
 {
-    // A frame comes at the size on screen once the animation knows it;
-    // otherwise it is scaled here, once per frame, so that the control copies
-    // the picture instead of filtering the whole frame at each paint.
+    // A large frame comes shrunk to the size on screen by the animation (see
+    // FitPreviewImage); a smaller one is scaled here, once per frame, so that
+    // the control copies the picture instead of filtering it at each paint.
     const QImage& frame = FGif.CurrentFrame();
     const QSize target = FControls.imgPreview->size();
-    if (target.isEmpty() || target == frame.size()) {
-        FControls.imgPreview->SetPicture(QPixmap::fromImage(frame));
-        return;
-    }
-    // A large frame is sampled at four points per pixel on screen, which looks
-    // as smooth as filtering the whole frame for a fraction of the time.
-    const bool large = frame.width() >= 2 * target.width() && frame.height() >= 2 * target.height();
     FControls.imgPreview->SetPicture(QPixmap::fromImage(
-        large ? ShrinkBy4Samples(frame, target)
-              : frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        target.isEmpty() || target == frame.size()
+            ? frame
+            : frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPreviewPlayer::GifLoop()
