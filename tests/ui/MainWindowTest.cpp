@@ -429,14 +429,18 @@ TEST_F(MainWindowTest, DroppedFiles)
 
 TEST_F(MainWindowTest, FilesFromTheCommandLineAreAddedAndTheRefusedNamedTogether)
 {
-    const TCmdLineRequest request =
-        ParseCommandLine({"--add", MakeGif("one.gif"), MakeText("notes.txt"), MakeGif("two.gif"), FilePath("gone.gif")});
+    QDir(FFiles.path()).mkdir(QStringLiteral("clips.gif"));
+    const TCmdLineRequest request = ParseCommandLine({"--add", MakeGif("one.gif"), MakeText("notes.txt"),
+                                                      MakeGif("two.gif"), FilePath("gone.gif"), FilePath("clips.gif")});
     FForm->AddDroppedFiles(request.FAddFiles);
     EXPECT_EQ(Column(TTaskListView::colFileName), QStringList({"one.gif", "two.gif"}));
     ASSERT_EQ(FPrompts->Shown.size(), 1);
-    EXPECT_TRUE(FPrompts->Shown[0].contains(FilePath("notes.txt")) && FPrompts->Shown[0].contains(FilePath("gone.gif")))
-        << FPrompts->Shown[0].toStdString();
-    EXPECT_FALSE(FPrompts->Shown[0].contains(FilePath("one.gif")));
+    const QString& shown = FPrompts->Shown[0];
+    // Each refused file with its own reason.
+    EXPECT_TRUE(shown.contains(FilePath("notes.txt")) && shown.contains("\"" + FilePath("gone.gif") + "\" does not exist")
+                && shown.contains("\"" + FilePath("clips.gif") + "\" is a folder"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(FilePath("one.gif")));
 }
 
 TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)

@@ -125,16 +125,30 @@ void TListSidePanel::MarkRow(const TCvTask& task, IRunWindow::TRowMark mark, con
         lvTask->scrollToItem(item);
 }
 
+QString TListSidePanel::RefusalOf(const QString& file, const QString& filter)
+{
+    const QFileInfo info(file);
+    const QString shown = TNameAliases::Instance().Shown(file);
+    if (!info.exists())
+        return tr("\"%1\" does not exist").arg(shown);
+    if (info.isDir())
+        return tr("\"%1\" is a folder, not a picture file").arg(shown);
+    if (!info.isFile() || !FileMatchesFilter(file, filter))
+        return tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(shown);
+    return QString();
+}
+
 void TListSidePanel::AddPictureFiles(const QStringList& files)
 {
     const QString filter = QString::fromUtf8(ADD_FILES_FILTER);
     QStringList accepted;
     QStringList refused;
     for (const QString& file : files) {
-        if (QFileInfo(file).isFile() && FileMatchesFilter(file, filter))
+        const QString refusal = RefusalOf(file, filter);
+        if (refusal.isEmpty())
             accepted << file;
         else
-            refused << tr("\"%1\" is no GIF, BMP, PNG or JPEG picture file").arg(TNameAliases::Instance().Shown(file));
+            refused << refusal;
     }
     lvTask->AddFiles(accepted, refused);
 }

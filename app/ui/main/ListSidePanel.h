@@ -52,6 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Why the file is not even read, in the user's words; empty when it may
+    // be read.
+    static QString RefusalOf(const QString& file, const QString& filter);
     bool ListKeyDown(const QKeyEvent& key);
     // "Check / Uncheck all" as the rows are: all, none or some checked.
     void ShowCheckedRows(Qt::CheckState state);

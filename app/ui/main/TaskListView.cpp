@@ -352,8 +352,9 @@ void TTaskListView::AddFiles(const QStringList& files, const QStringList& refuse
     if (refused.size() == 1)
         Prompts().ShowMessage(refused.first(), FCaption, TMsgIcon::Error);
     else if (refused.size() > 1)
+        // A blank line between reasons: some take more than one line.
         Prompts().ShowMessage(tr("These files were not added:") + QStringLiteral("\n\n") +
-                                  refused.join(QStringLiteral("\n")),
+                                  refused.join(QStringLiteral("\n\n")),
                               FCaption, TMsgIcon::Error);
 }
 
