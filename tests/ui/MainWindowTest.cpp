@@ -443,6 +443,18 @@ TEST_F(MainWindowTest, FilesFromTheCommandLineAreAddedAndTheRefusedNamedTogether
     EXPECT_FALSE(shown.contains(FilePath("one.gif")));
 }
 
+TEST_F(MainWindowTest, ManyRefusedFilesAreCountedAfterTheFirstFewSoTheMessageFitsTheScreen)
+{
+    QStringList files;
+    for (int i = 1; i <= 25; ++i)
+        files << FilePath(QStringLiteral("gone-%1.gif").arg(i));
+    FForm->AddDroppedFiles(files);
+    ASSERT_EQ(FPrompts->Shown.size(), 1);
+    const QString& shown = FPrompts->Shown[0];
+    EXPECT_TRUE(shown.contains(FilePath("gone-10.gif")) && !shown.contains(FilePath("gone-11.gif"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("... and 15 more files")) << shown.toStdString();
+}
+
 TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)
 {
     // The build tree holds the program with its manual, as an installation does.

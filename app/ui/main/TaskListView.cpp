@@ -1,5 +1,6 @@
 #include "TaskListView.h"
 
+#include "App.h"
 #include "BasUtils.h"
 #include "CvProj.h"
 #include "DesignSkin.h"
@@ -50,6 +51,8 @@ const QColor HINT_COLOR(128, 128, 128);
 constexpr int HINT_POINT_SIZE = 16;
 // How often the list is drawn while files are being added.
 constexpr qint64 ADD_REFRESH_MS = 40;
+// Refused files named in the message box; the log has them all.
+constexpr int MAX_REFUSED_LISTED = 10;
 
 QStringList LocalFilesOf(const QMimeData* data)
 {
@@ -349,13 +352,22 @@ void TTaskListView::AddFiles(const QStringList& files, const QStringList& refuse
         FocusRow(firstAdded);
     ReportCheckedRows();
     emit TasksChanged();
+    if (!refused.isEmpty())
+        Prompts().ShowMessage(RefusedFilesText(refused), FCaption, TMsgIcon::Error);
+}
+
+QString TTaskListView::RefusedFilesText(const QStringList& refused)
+{
     if (refused.size() == 1)
-        Prompts().ShowMessage(refused.first(), FCaption, TMsgIcon::Error);
-    else if (refused.size() > 1)
-        // A blank line between reasons: some take more than one line.
-        Prompts().ShowMessage(tr("These files were not added:") + QStringLiteral("\n\n") +
-                                  refused.join(QStringLiteral("\n\n")),
-                              FCaption, TMsgIcon::Error);
+        return refused.first();
+    // The whole list goes to the log; the box names the first few, so that
+    // it stays on the screen with its button.
+    WriteLog(QStringLiteral("Files not added:\n") + refused.join(QLatin1Char('\n')));
+    QStringList listed = refused.mid(0, MAX_REFUSED_LISTED);
+    if (refused.size() > MAX_REFUSED_LISTED)
+        listed << tr("... and %1 more files").arg(refused.size() - MAX_REFUSED_LISTED);
+    // A blank line between reasons: some take more than one line.
+    return tr("These files were not added:") + QStringLiteral("\n\n") + listed.join(QStringLiteral("\n\n"));
 }
 
 void TTaskListView::FocusRow(QTreeWidgetItem* item)

@@ -124,6 +124,8 @@ private:
     void MoveSelected(const std::function<void()>& move);
     void ItemChanged(QTreeWidgetItem* item, int column);
     void ReportCheckedRows();
+    // The message that names the files an add command refused.
+    static QString RefusedFilesText(const QStringList& refused);
 
     TCvProj& FProj;
     QString FCaption;
