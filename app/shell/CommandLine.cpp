@@ -107,7 +107,8 @@ QString UsageText(const QString& programName)
                "90 when it is missing, 0, negative or not a number. Existing files are\n"
                "overwritten. The output path goes to standard output, failures to standard\n"
                "error. Exit status: 0 after a successful conversion, 1 after a failure,\n"
-               "130 or 143 when SIGINT (Ctrl+C) or SIGTERM cancelled the conversion.\n"
+               "130, 143 or 129 when SIGINT (Ctrl+C), SIGTERM or SIGHUP cancelled the\n"
+               "conversion. A second such signal ends the program at once.\n"
                "\n"
                "  --help     show this text\n"
                "  --version  show the version\n")

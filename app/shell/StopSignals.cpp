@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "PartFile.h"
+
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -11,15 +13,26 @@ namespace {
 
 // The write end of the live object's pipe; -1 when none.
 std::atomic<int> GWriteEnd = -1;
+// Set by the first stop signal; a second one ends the process at once.
+std::atomic<bool> GStopping = false;
+
+// The user insists: the outputs being written go, and the signal's own
+// action ends the process once the handler returns.
+void EndAtOnce(int signalNumber)
+{
+    TPartFile::RemoveLiveParts();
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signalNumber, &fallback, nullptr);
+    raise(signalNumber);
+}
 
 void OnStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signalNumber, &fallback, nullptr);
-    const int fd = GWriteEnd.load();
-    if (fd >= 0) {
+    if (GStopping.exchange(true)) {
+        EndAtOnce(signalNumber);
+    } else if (const int fd = GWriteEnd.load(); fd >= 0) {
         const auto byte = static_cast<unsigned char>(signalNumber);
         [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
     }
@@ -47,9 +60,11 @@ TStopSignals::TStopSignals(QObject* parent) : QObject(parent)
         FPipe[0] = FPipe[1] = -1;
         return;
     }
+    GStopping.store(false);
     GWriteEnd.store(FPipe[1]);
     Catch(SIGINT, FPreviousInt);
     Catch(SIGTERM, FPreviousTerm);
+    Catch(SIGHUP, FPreviousHup);
     FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, &TStopSignals::ReadPipe);
 }
@@ -60,6 +75,7 @@ TStopSignals::~TStopSignals()
         return;
     sigaction(SIGINT, &FPreviousInt, nullptr);
     sigaction(SIGTERM, &FPreviousTerm, nullptr);
+    sigaction(SIGHUP, &FPreviousHup, nullptr);
     GWriteEnd.store(-1);
     FNotifier.reset();
     close(FPipe[0]);

@@ -1,9 +1,9 @@
 #pragma once
-// SIGINT and SIGTERM as a Qt signal on the main thread, while an object of
-// this class lives. The handler only writes the signal's number into a pipe
-// (all it may safely do); a socket notifier reads it in the event loop. The
-// first such signal also puts the default action back, so a second one ends
-// the process at once, as users expect of a second Ctrl+C.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) as a Qt signal on the main
+// thread, while an object of this class lives. The handler only writes the
+// signal's number into a pipe (all it may safely do); a socket notifier reads
+// it in the event loop. A second such signal ends the process at once, as
+// users expect of a second Ctrl+C, after removing the outputs being written.
 #include <QObject>
 
 #include <csignal>
@@ -31,5 +31,6 @@ private:
     int FPipe[2] = {-1, -1};
     struct sigaction FPreviousInt = {};
     struct sigaction FPreviousTerm = {};
+    struct sigaction FPreviousHup = {};
     std::unique_ptr<QSocketNotifier> FNotifier;
 };

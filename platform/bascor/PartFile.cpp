@@ -11,7 +11,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -51,6 +54,39 @@ void RemoveStaleParts(const QString& folder)
             QFile::remove(part.absoluteFilePath());
 }
 
+
+// The parts being written, for a process that a signal ends to remove: a
+// signal handler may only read memory that stays put and call unlink.
+struct TLivePart
+{
+    enum : int { Free, Claimed, Live };
+    std::atomic<int> State{Free};
+    char Path[PATH_MAX];
+};
+std::array<TLivePart, 32> GLiveParts;
+
+// The slot now holding path, or -1 when the path is too long or all slots
+// are taken (the part is then still removed on every other way out).
+int RegisterLivePart(const QByteArray& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(GLiveParts.size()); ++i) {
+        int expected = TLivePart::Free;
+        if (GLiveParts[i].State.compare_exchange_strong(expected, TLivePart::Claimed)) {
+            std::memcpy(GLiveParts[i].Path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+            GLiveParts[i].State.store(TLivePart::Live);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UnregisterLivePart(int slot)
+{
+    if (slot >= 0)
+        GLiveParts[slot].State.store(TLivePart::Free);
+}
 
 QString PartName(const QString& finalFile)
 {
@@ -99,6 +135,14 @@ void TPartFile::CheckWritable(const QString& finalFile)
 TPartFile::TPartFile(const QString& finalFile) : FFinalFile(finalFile), FPartFile(PartName(finalFile))
 {
     RemoveStaleParts(ExtractFilePath(finalFile));
+    FLiveSlot = RegisterLivePart(QFile::encodeName(FPartFile));
+}
+
+void TPartFile::RemoveLiveParts()
+{
+    for (TLivePart& part : GLiveParts)
+        if (part.State.load() == TLivePart::Live)
+            ::unlink(part.Path);
 }
 
 TPartFile::~TPartFile()
@@ -119,6 +163,7 @@ void TPartFile::Commit()
         RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));
     }
     FDone = true;
+    UnregisterLivePart(FLiveSlot);
 }
 
 // The user may have made the earlier file readable to others, or not.
@@ -135,6 +180,7 @@ void TPartFile::Discard()
         return;
     QFile::remove(FPartFile);
     FDone = true;
+    UnregisterLivePart(FLiveSlot);
 }
 
 void TPartFile::WriteInPlace(const QString& finalFile, const std::function<void(const QString& path)>& write)

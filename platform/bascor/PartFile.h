@@ -38,6 +38,10 @@ public:
     // Removes the part now; the final file stays as it was.
     void Discard();
 
+    // Removes every part not yet committed or discarded; safe to call from a
+    // signal handler, for a process about to end on a signal.
+    static void RemoveLiveParts();
+
     // Gives file, about to replace the file replaced, that file's permissions.
     static void KeepMode(const QByteArray& file, const QByteArray& replaced);
 
@@ -49,4 +53,6 @@ private:
     QString FFinalFile;
     QString FPartFile;
     bool FDone = false;
+    int FLiveSlot = -1; // where RemoveLiveParts finds the part; -1 when it does not
+
 };

@@ -456,7 +456,7 @@ TEST_F(CommandLineRunTest, StopSignalCancelsLikeTheUserAndEndsWithItsStatus)
         int Signal;
         int ExitCode;
     };
-    const Case cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    const Case cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Signal);
         WriteBytes(WorkDir() + "long.mp4", "an earlier output");
@@ -467,6 +467,7 @@ TEST_F(CommandLineRunTest, StopSignalCancelsLikeTheUserAndEndsWithItsStatus)
         process.setChildProcessModifier([] {
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
+            std::signal(SIGHUP, SIG_DFL);
         });
         Start(process, {"long.gif", "long.mp4"});
         const QString err = WaitForError(process, "Converting long.gif: ");
@@ -480,6 +481,29 @@ TEST_F(CommandLineRunTest, StopSignalCancelsLikeTheUserAndEndsWithItsStatus)
         EXPECT_EQ(LogTexts().value(LogTexts().size() - 1), QStringLiteral("over"));
         EXPECT_TRUE(QFileInfo::exists(AppDataDir() + "ConfigSet.cvset"));  // saved on the way out
     }
+}
+
+TEST_F(CommandLineRunTest, ASecondStopSignalEndsAtOnceAndLeavesNoPartialOutput)
+{
+    WriteLongGif(WorkDir() + "long.gif");
+    WriteBytes(WorkDir() + "long.mp4", "an earlier output");
+    const QStringList before = WorkFiles();
+    QProcess process;
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    Start(process, {"long.gif", "long.mp4"});
+    const QString err = WaitForError(process, "Converting long.gif: ");
+    ASSERT_TRUE(err.contains("Converting long.gif: ")) << err.toStdString();
+    const auto pid = static_cast<pid_t>(process.processId());
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    // The second Ctrl+C of an impatient user, once the first is being handled
+    // (two signals sent together may arrive as one).
+    WaitForError(process, "Cancelling the conversion");
+    kill(pid, SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    // Ended by the signal itself, unless the cancel was over before it came.
+    EXPECT_TRUE(process.exitStatus() == QProcess::CrashExit || process.exitCode() == 130);
+    EXPECT_EQ(WorkFiles(), before);
+    EXPECT_EQ(ReadBytes(WorkDir() + "long.mp4"), QByteArray("an earlier output"));
 }
 
 TEST_F(CommandLineRunTest, ProgressOnATerminalIsOneLineRewrittenInPlace)
