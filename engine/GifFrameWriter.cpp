@@ -1,11 +1,11 @@
 #include "GifFrameWriter.h"
 
+#include "BasUtils.h"
 #include "BmpEncoder.h"
 #include "EngineError.h"
 #include "GPImage.h"
 #include "PngEncoder.h"
 
-#include <QFile>
 #include <QPainter>
 
 namespace {
@@ -48,18 +48,6 @@ void SavePicture(const QImage& picture, const QString& path, const QString& file
 }
 
 // Writes path, a file that will be named fileName.
-void WriteBytes(const QString& path, const QByteArray& bytes, const QString& fileName)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.close();
-        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
-    }
-}
-
 } // namespace
 
 TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount)
@@ -82,9 +70,9 @@ std::function<void()> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask
                               index);
         };
     if (FType == gpitBmp)
-        return [path, fileName, bytes = EncodeBmp24(bmp)] { WriteBytes(path, bytes, fileName); };
+        return [path, fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(path, bytes, fileName); };
     if (FType == gpitPng)
-        return [path, fileName, rgba = MaskedRgba(bmp, mask)] { WriteBytes(path, EncodeRgbaPng(rgba), fileName); };
+        return [path, fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(path, EncodeRgbaPng(rgba), fileName); };
     // Without a hook, the opaque composition re-drawn on a black canvas is itself.
     return [picture = bmp, path, fileName, type = FType, quality = FQuality] {
         SavePicture(picture, path, fileName, type, quality);

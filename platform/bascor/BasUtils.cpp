@@ -1,13 +1,19 @@
 #include "BasUtils.h"
 
+#include "EngineError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 int TotalProgress(int percent, int passIndex, int passCount)
 {
@@ -53,4 +59,34 @@ bool SameFile(const QString& a, const QString& b)
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+namespace {
+// Written straight with the system's calls: a buffered file reports a full
+// disk at its flush without the reason.
+int WriteAllBytes(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+} // namespace
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString& shownName)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : WriteAllBytes(fd, bytes);
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(shownName, QString::fromLocal8Bit(std::strerror(error))));
 }

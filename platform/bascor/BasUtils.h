@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the engine and the program.
+#include <QByteArray>
 #include <QString>
 
 // Combines the percentage of the current pass into the job's 0..100.
@@ -22,3 +23,7 @@ QString AddDirChar(const QString& folder);
 // True when both paths name one existing file, however they reach it
 // (links, "..", other spellings): same device and inode.
 bool SameFile(const QString& a, const QString& b);
+
+// Writes bytes as the whole content of path. A failure raises "Cannot write
+// "shownName": " and the system's reason (a full disk says so).
+void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString& shownName);

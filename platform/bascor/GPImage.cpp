@@ -1,11 +1,14 @@
 #include "GPImage.h"
 
+#include "BasUtils.h"
+
 #include "EngineError.h"
 #include "PictureLimits.h"
 #include "RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -128,10 +131,16 @@ void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type
                  const QString& shownName)
 {
     const char* format = type == gpitBmp ? "bmp" : type == gpitPng ? "png" : "jpeg";
-    QImageWriter writer(fileName, format);
+    const QString shown = shownName.isEmpty() ? fileName : shownName;
+    // Encoded in memory and then written, so that a failed write has the
+    // system's reason rather than the encoder's.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (type != gpitBmp && type != gpitPng)
         writer.setQuality(std::clamp(quality, 0, 100));
     if (!writer.write(image))
-        RaiseError(QStringLiteral("Cannot write picture \"%1\": %2")
-                       .arg(shownName.isEmpty() ? fileName : shownName, writer.errorString()));
+        RaiseError(QStringLiteral("Cannot encode the picture \"%1\": %2").arg(shown, writer.errorString()));
+    WriteFileBytes(fileName, bytes, shown);
 }

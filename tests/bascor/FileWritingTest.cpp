@@ -1,0 +1,70 @@
+// Writing the user's pictures: a failed write names the file and the
+// system's reason, whichever encoder made the bytes.
+#include "BasUtils.h"
+#include "EngineError.h"
+#include "GPImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const EVexoError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(FileWritingTest, AFailedWriteNamesTheFileAndTheSystemsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QByteArray bytes(1000, 'x');
+    struct Case
+    {
+        const char* Name;
+        QString Path;
+        std::function<void(const QString& path)> Write;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"bytes, full disk", "/dev/full", [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); },
+         "No space left on device"},
+        {"bytes, missing folder", folder.filePath("gone/frame_1.png"),
+         [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); }, "No such file or directory"},
+        {"JPEG, full disk", "/dev/full", [&](const QString& p) { SaveGPImage(picture, p, gpitJpeg, 90, "frame_1.png"); },
+         "No space left on device"},
+        {"BMP, full disk", "/dev/full", [&](const QString& p) { SaveGPImage(picture, p, gpitBmp, 0, "frame_1.png"); },
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString error = ErrorOf([&] { c.Write(c.Path); });
+        EXPECT_EQ(error, QStringLiteral("Cannot write \"frame_1.png\": ") + QLatin1String(c.Reason));
+    }
+}
+
+TEST(FileWritingTest, WrittenBytesReplaceTheFilesContent)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("frame_1.bmp");
+    WriteFileBytes(path, QByteArray(5000, 'a'), "frame_1.bmp");
+    WriteFileBytes(path, "short", "frame_1.bmp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("short"));
+}
