@@ -80,23 +80,9 @@ void BmpBitBlt1And(TByteMask& dest, int x, int y, const TByteMask& src)
     }
 }
 
-void BmpBitBlt1(TByteMask& dest, int x, int y, const TByteMask& src)
-{
-    const QRect r = ClipBlock(QRect(0, 0, dest.Width(), dest.Height()), x, y, src.Width(), src.Height());
-    for (int row = r.top(); row <= r.bottom(); ++row)
-        std::memcpy(dest.Row(row) + r.left(), src.Row(row - y) + (r.left() - x), static_cast<size_t>(r.width()));
-}
-
 QImage CopyBlock24(const QImage& src, const QRect& rect)
 {
     return src.copy(rect);
-}
-
-TByteMask CopyBlock1(const TByteMask& src, const QRect& rect)
-{
-    TByteMask block(rect.width(), rect.height(), 1);
-    BmpBitBlt1(block, -rect.left(), -rect.top(), src);
-    return block;
 }
 
 namespace {

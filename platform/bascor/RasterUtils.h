@@ -21,10 +21,8 @@ void BmpBitBlt24(QImage& dest, int x, int y, const QImage& src);
 void TransparentBltBmp24(QImage& dest, int x, int y, const QImage& src, const TByteMask& mask);
 // dest := dest AND src inside the block at (x, y).
 void BmpBitBlt1And(TByteMask& dest, int x, int y, const TByteMask& src);
-// Copies the block rect of src into a new picture / mask of rect's size.
+// Copies the block rect of src into a new picture of rect's size.
 QImage CopyBlock24(const QImage& src, const QRect& rect);
-TByteMask CopyBlock1(const TByteMask& src, const QRect& rect);
-void BmpBitBlt1(TByteMask& dest, int x, int y, const TByteMask& src);
 // A picture shrunk to size, as RGB32, each pixel the mean of four samples on a
 // grid of twice that size: about what area averaging gives, for a fraction of
 // its time. size must be at least 1 x 1 and at most half of src's size.

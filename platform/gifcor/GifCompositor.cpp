@@ -51,7 +51,7 @@ void TGifCompositor::DisposeCurrent()
         const QRect place = Place(sub.BoundsRect());
         BmpBitBlt24(FPicture, place.left(), place.top(), FPreviousPixels);
         if (FWithCoverage)
-            BmpBitBlt1(FCoverage, sub.Left(), sub.Top(), FPreviousMask);
+            FCoverage = FPreviousMask;
     }
     FPreviousPixels = QImage();
 }
@@ -66,8 +66,9 @@ bool TGifCompositor::TakePlace(int index)
     // (A frame between the samples has nothing to put back.)
     if (sub.DisposalEx() == 3 && !Place(sub.BoundsRect()).isEmpty()) {
         FPreviousPixels = CopyBlock24(FPicture, Place(sub.BoundsRect()));
+        // Whole: an opaque frame covers the whole mask, not just its place.
         if (FWithCoverage)
-            FPreviousMask = CopyBlock1(FCoverage, sub.BoundsRect());
+            FPreviousMask = FCoverage;
     }
     return true;
 }

@@ -66,7 +66,8 @@ private:
     QImage FPicture;
     TByteMask FCoverage;
     int FCurrent = -1;
-    // What a restore-to-previous frame covered before it was drawn.
+    // What a restore-to-previous frame covered before it was drawn: its
+    // place's pixels and the whole coverage mask.
     QImage FPreviousPixels;
     TByteMask FPreviousMask;
 };

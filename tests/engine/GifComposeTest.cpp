@@ -127,6 +127,7 @@ TEST_F(GifComposeTest, RestoreToPreviousPutsBackWhatWasThere)
     EXPECT_EQ(Pixel(*c, 1, 0), BACKGROUND);
     EXPECT_EQ(Pixel(*c, 0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(c->BackupMask().At(1, 0), 1) << "the mask is restored with the pixels";
+    EXPECT_EQ(c->BackupMask().At(3, 1), 1) << "and outside the frame, where its opaque copy covered it too";
     EXPECT_EQ(c->BackupMask().At(0, 0), 0);
     EXPECT_EQ(Pixel(*c, 3, 3), qRgb(0, 0, 255));
 }
