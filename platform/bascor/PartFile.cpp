@@ -106,6 +106,8 @@ QString WhatToDo(int error)
     switch (error) {
     case ENAMETOOLONG:
         return QStringLiteral("Choose a shorter output name.");
+    case EISDIR:
+        return QStringLiteral("Choose another output name.");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("Check the output folder, or choose another one.");
@@ -117,6 +119,11 @@ QString WhatToDo(int error)
 
 void TPartFile::CheckWritable(const QString& finalFile)
 {
+    // A folder in the output's place would only be found once the whole
+    // output is written and cannot be renamed over it.
+    if (QFileInfo(finalFile).isDir())
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2. %3")
+                       .arg(finalFile, QString::fromLocal8Bit(std::strerror(EISDIR)), WhatToDo(EISDIR)));
     const TPartFile probe(finalFile);
     int error = ENAMETOOLONG;
     if (QFile::encodeName(QFileInfo(finalFile).fileName()).size() <= NameLimit(ExtractFilePath(finalFile))) {

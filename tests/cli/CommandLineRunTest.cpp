@@ -195,6 +195,7 @@ TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
     // A GIF named like a video, given as its own output.
     ASSERT_TRUE(QDir(WorkDir()).mkdir("same"));
     ASSERT_TRUE(QFile::copy(WorkDir() + "a.gif", WorkDir() + "same/s.mp4"));
+    ASSERT_TRUE(QDir(WorkDir()).mkdir("taken.mp4"));
     const QByteArray gif = ReadBytes(WorkDir() + "a.gif");
     struct Case
     {
@@ -207,6 +208,9 @@ TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
         {{"notes.txt", "out.mp4"}, "Invalid file type:\n" + WorkDir() + "notes.txt"},
         {{"same/s.mp4", "same/s.mp4"}, "The output file \"" + WorkDir() + "same/s.mp4\" is the input file"},
         {{"same/s.mp4", "same/../same/s.mp4"}, "is the input file"},
+        // Refused before anything is encoded.
+        {{"a.gif", "taken.mp4"},
+         "Cannot write \"" + WorkDir() + "taken.mp4\": Is a directory. Choose another output name."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
