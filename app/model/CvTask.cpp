@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "GIFAnimation.h"
 #include "GIFImage.h"
+#include "GPImage.h"
 #include "ImageFileType.h"
 #include "RegularFile.h"
 #include "VideoFormatFacts.h"
@@ -30,6 +31,7 @@ void ReadGifInfo(TCvTask& task)
     task.FWidth = task.FOrigWidth = gif.Width();
     task.FHeight = task.FOrigHeight = gif.Height();
     task.FOrigBkColor = task.FBkColor;
+    task.FCutShort = gif.Truncated();
     // As the converter counts them: a frame without a rectangle of its own
     // has no time and no picture file, one lying outside the screen has both.
     task.FFrameCount = 0;
@@ -51,6 +53,7 @@ void ReadPictureInfo(TCvTask& task)
     task.FOrigBkColor = 0;
     task.FFrameCount = 1;
     task.FDurationMs = 0;
+    task.FCutShort = GPImageCutShort(task.FInputFile);
 }
 } // namespace
 

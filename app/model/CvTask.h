@@ -39,6 +39,7 @@ public:
     QString FOutputName;           // without folder and extension
     int FFrameCount = 0;           // GIF: frames of non-zero size; picture: 1
     int FDurationMs = 0;           // GIF: one pass as the preview plays it; picture: 0
+    bool FCutShort = false;        // the file ends early: a GIF's later frames are missing, a picture's rows blank
     std::uint8_t FSizeMode = SM_ORIGINAL;
     int FWidth = 0;
     int FHeight = 0;

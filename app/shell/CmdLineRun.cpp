@@ -4,6 +4,7 @@
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
+#include "ImageFileType.h"
 #include "RunReceiver.h"
 #include "StopSignals.h"
 #include "TaskValues.h"
@@ -42,6 +43,8 @@ bool TCmdLineRun::Start()
     FInput = QFileInfo(FRequest.FCmdInput).absoluteFilePath();
     TCvTask* task = FProj.AddTask(FInput);
     task->FChecked = true;
+    if (task->FCutShort)
+        ReportCutShort(FInput, task->FFrameCount, task->FImageKind == IMAGE_TYPE_GIF);
     const bool imageMode = !FRequest.FCmdImageFormat.isEmpty();
     if (!ApplyOutput(*task, imageMode))
         return false;

@@ -179,6 +179,19 @@ void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TPro
     std::fflush(stderr);
 }
 
+void ReportCutShort(const QString& fileName, int frameCount, bool isGif)
+{
+    const QByteArray name = TNameAliases::Instance().RealBytes(QFileInfo(fileName).fileName());
+    if (isGif && frameCount == 1)
+        std::fprintf(stderr, "Note: %s is cut short; only its first frame is converted\n", name.constData());
+    else if (isGif)
+        std::fprintf(stderr, "Note: %s is cut short; the %d frames before the damage are converted\n", name.constData(),
+                     frameCount);
+    else
+        std::fprintf(stderr, "Note: %s is cut short; its missing part stays blank\n", name.constData());
+    std::fflush(stderr);
+}
+
 void EndProgress(TProgressShown& shown)
 {
     if (shown.Percent >= 0 && ProgressInPlace())

@@ -59,6 +59,8 @@ struct TProgressShown
 void ReportProgress(const QString& fileName, int percent, qint64 elapsedMs, TProgressShown& shown);
 // Ends the progress line on a terminal and starts afresh.
 void EndProgress(TProgressShown& shown);
+// Tells that the input ends early, and what of it the conversion takes.
+void ReportCutShort(const QString& fileName, int frameCount, bool isGif);
 // True when standard error is a terminal, where the progress line is
 // rewritten in place.
 bool ProgressInPlace();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -118,6 +119,37 @@ TEST_F(CommandLineRunTest, ConvertsAsRequestedAndEnds)
         }
         for (const QString& file : c.Written)
             QFile::remove(WorkDir() + file);
+    }
+}
+
+TEST_F(CommandLineRunTest, AnInputCutShortIsConvertedWithANote)
+{
+    const QByteArray gif = ReadBytes(WorkDir() + "a.gif");
+    WriteBytes(WorkDir() + "cut.gif", gif.left(gif.size() - 20));  // inside the last frame
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(WorkDir() + "whole.bmp"));
+    const QByteArray bmp = ReadBytes(WorkDir() + "whole.bmp");
+    WriteBytes(WorkDir() + "cut.bmp", bmp.left(bmp.size() - 100));
+    struct Case
+    {
+        QString Input;
+        QString Note;  // empty: none
+    };
+    const QList<Case> cases = {
+        {"cut.gif", "Note: cut.gif is cut short; the 2 frames before the damage are converted"},
+        {"cut.bmp", "Note: cut.bmp is cut short; its missing part stays blank"},
+        {"a.gif", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        const TProgramRun run = Run({c.Input, "PNG"});
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        if (c.Note.isEmpty())
+            EXPECT_FALSE(run.Err.contains("Note:")) << run.Err.toStdString();
+        else
+            EXPECT_TRUE(run.Err.contains(c.Note)) << run.Err.toStdString();
     }
 }
 
