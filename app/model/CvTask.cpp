@@ -141,7 +141,11 @@ QString OutputExt(const TCvTask& task)
 {
     if (task.FVideoFormat >= ALL_VFS.size())
         return {};
-    return QString::fromLatin1(ALL_VFS[task.FVideoFormat].Ext);
+    const QString ext = QString::fromLatin1(ALL_VFS[task.FVideoFormat].Ext);
+    // File names are case-sensitive here: "OUT.MP4" asked for is the file written.
+    if (task.FOutputExtSpelling.compare(ext, Qt::CaseInsensitive) == 0)
+        return task.FOutputExtSpelling;
+    return ext;
 }
 
 TVideoFormat VideoFormatFromExt(const QString& ext)

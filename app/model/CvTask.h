@@ -39,6 +39,7 @@ public:
     QString FOutputName;           // without folder and extension
     int FFrameCount = 0;           // GIF: frames of non-zero size; picture: 1
     int FDurationMs = 0;           // GIF: one pass as the preview plays it; picture: 0
+    QString FOutputExtSpelling;    // the output extension as the user typed it, when it names the format
     bool FCutShort = false;        // the file ends early: a GIF's later frames are missing, a picture's rows blank
     std::uint8_t FSizeMode = SM_ORIGINAL;
     int FWidth = 0;
@@ -94,7 +95,8 @@ void RecalcSizeAndBitrate(TCvTask& task);
 // file. Touches nothing but the task, so it may run on any thread.
 void ReadTaskPicture(TCvTask& task);
 
-// The output file extension with its dot.
+// The output file extension with its dot, spelt as the user typed it when
+// it names the task's format.
 QString OutputExt(const TCvTask& task);
 
 // Output format of an extension, case-insensitive; VF_NONE when unsupported.

@@ -104,6 +104,7 @@ bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
         return false;
     }
     ApplyVideoFormat(task, format, task.FVideoQuality, true);
+    task.FOutputExtSpelling = QLatin1Char('.') + output.suffix();
     RecalcSizeAndBitrate(task);
     return true;
 }

@@ -99,6 +99,7 @@ TEST_F(CommandLineRunTest, ConvertsAsRequestedAndEnds)
     const QList<Case> cases = {
         {{"a.gif"}, {"a.avi"}, "a.avi", 0},
         {{"a.gif", "out/b.mp4"}, {"out/b.mp4"}, "out/b.mp4", 0},
+        {{"a.gif", "OUT.MP4"}, {"OUT.MP4"}, "OUT.MP4", 0},
         {{"a.gif", "PNG"}, {"a_1.png", "a_2.png", "a_3.png"}, "", 0},
         {{"a.gif", "frames", "JPEG", "75"}, {"frames/a_1.jpg", "frames/a_2.jpg", "frames/a_3.jpg"}, "frames/", 8},
         {{"a.gif", "jpeg", "0"}, {"a_1.jpg", "a_2.jpg", "a_3.jpg"}, "", 3},
