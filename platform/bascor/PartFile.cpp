@@ -119,24 +119,27 @@ QString WhatToDo(int error)
 
 void TPartFile::CheckWritable(const QString& finalFile)
 {
+    const int error = WriteProblem(finalFile);
+    if (error != 0)
+        RaiseError(QStringLiteral("Cannot write \"%1\": %2. %3")
+                       .arg(finalFile, QString::fromLocal8Bit(std::strerror(error)), WhatToDo(error)));
+}
+
+// The system's error number that writing finalFile would meet, or 0.
+int TPartFile::WriteProblem(const QString& finalFile)
+{
     // A folder in the output's place would only be found once the whole
     // output is written and cannot be renamed over it.
     if (QFileInfo(finalFile).isDir())
-        RaiseError(QStringLiteral("Cannot write \"%1\": %2. %3")
-                       .arg(finalFile, QString::fromLocal8Bit(std::strerror(EISDIR)), WhatToDo(EISDIR)));
+        return EISDIR;
+    if (QFile::encodeName(QFileInfo(finalFile).fileName()).size() > NameLimit(ExtractFilePath(finalFile)))
+        return ENAMETOOLONG;
     const TPartFile probe(finalFile);
-    int error = ENAMETOOLONG;
-    if (QFile::encodeName(QFileInfo(finalFile).fileName()).size() <= NameLimit(ExtractFilePath(finalFile))) {
-        const int fd =
-            open(QFile::encodeName(probe.Path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return;  // the probe removes it
-        }
-        error = errno;
-    }
-    RaiseError(QStringLiteral("Cannot write \"%1\": %2. %3")
-                   .arg(finalFile, QString::fromLocal8Bit(std::strerror(error)), WhatToDo(error)));
+    const int fd = open(QFile::encodeName(probe.Path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;  // the probe removes its file
 }
 
 TPartFile::TPartFile(const QString& finalFile) : FFinalFile(finalFile), FPartFile(PartName(finalFile))

@@ -50,6 +50,8 @@ public:
     static void WriteInPlace(const QString& finalFile, const std::function<void(const QString& path)>& write);
 
 private:
+    static int WriteProblem(const QString& finalFile);
+
     QString FFinalFile;
     QString FPartFile;
     bool FDone = false;
