@@ -47,7 +47,6 @@ void SavePicture(const QImage& picture, const QString& path, const QString& file
     SaveGPImage(picture, path, type, quality, fileName);
 }
 
-// Writes path, a file that will be named fileName.
 } // namespace
 
 TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount)

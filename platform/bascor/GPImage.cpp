@@ -1,14 +1,13 @@
 #include "GPImage.h"
 
 #include "BasUtils.h"
-
 #include "EngineError.h"
 #include "PictureLimits.h"
 #include "RegularFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
 
