@@ -163,8 +163,8 @@ void TCmdLineRun::End(int exitCode, bool reportOutput)
     // killed by it, unless the job had already succeeded.
     if (FStopSignal != 0 && exitCode != EXIT_OK)
         exitCode = TStopSignals::ExitStatusFor(FStopSignal);
-    if (reportOutput)
-        ReportOutput(FTarget);
+    if (reportOutput && !ReportOutput(FTarget))
+        exitCode = EXIT_FAILED;
     if (FEnd)
         FEnd(exitCode);
 }

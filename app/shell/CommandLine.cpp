@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -199,8 +201,13 @@ void EndProgress(TProgressShown& shown)
     shown = {};
 }
 
-void ReportOutput(const QString& path)
+bool ReportOutput(const QString& path)
 {
     std::fprintf(stdout, "%s\n", TNameAliases::Instance().PutInPlace(path).constData());
-    std::fflush(stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    // A script reading the path would get nothing: the run must not look
+    // like a success.
+    std::fprintf(stderr, "Cannot print the output path: %s\n", std::strerror(errno));
+    return false;
 }

@@ -64,5 +64,6 @@ void ReportCutShort(const QString& fileName, int frameCount, bool isGif);
 // True when standard error is a terminal, where the progress line is
 // rewritten in place.
 bool ProgressInPlace();
-// The path of what was written, alone on a line of standard output.
-void ReportOutput(const QString& path);
+// The path of what was written, alone on a line of standard output; false,
+// with the reason on standard error, when it could not be written there.
+bool ReportOutput(const QString& path);

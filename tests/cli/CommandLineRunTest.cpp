@@ -154,6 +154,17 @@ TEST_F(CommandLineRunTest, AnInputCutShortIsConvertedWithANote)
     }
 }
 
+TEST_F(CommandLineRunTest, AnOutputPathThatCannotBePrintedFailsTheRun)
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    Start(process, {"a.gif", "PNG"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("Cannot print the output path: No space left on device")) << err.toStdString();
+}
+
 // The names in folder, as bytes, sorted; sub-folders' files as "sub/name".
 std::vector<QByteArray> RawNames(const QByteArray& folder, const QByteArray& prefix = {})
 {
