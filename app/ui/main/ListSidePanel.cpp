@@ -82,7 +82,9 @@ void TListSidePanel::ShowCheckedRows(Qt::CheckState state)
         return;
     }
     cbxCheck->setTristate(false);
-    cbxCheck->setChecked(state == Qt::Checked);
+    // Not setChecked: from partly checked to checked it changes no value, and
+    // the box would not be painted again.
+    cbxCheck->setCheckState(state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TListSidePanel::HideRunProgress()
