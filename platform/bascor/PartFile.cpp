@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -25,11 +26,23 @@ namespace {
 const QString PART_MARK = QStringLiteral(".vexo-part-");
 constexpr long DEFAULT_NAME_MAX = 255;
 
+// Asked of the system once per folder: the pictures of one GIF are
+// thousands of files in one folder. A folder not there yet is asked again,
+// and so is the current one, which may change.
 long NameLimit(const QString& folder)
 {
+    static std::mutex guard;
+    static std::map<QString, long> known;
+    std::lock_guard<std::mutex> lock(guard);
+    if (const auto found = known.find(folder); found != known.end())
+        return found->second;
     const long limit = pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                                 _PC_NAME_MAX);
-    return limit > 0 ? limit : DEFAULT_NAME_MAX;
+    if (limit <= 0)
+        return DEFAULT_NAME_MAX;
+    if (!folder.isEmpty())
+        known.emplace(folder, limit);
+    return limit;
 }
 
 // A part this old is no write in progress: its program was killed.
