@@ -21,7 +21,8 @@ QString ExtractFilePath(const QString& fileName);
 // stays empty.
 QString AddDirChar(const QString& folder);
 // True when both paths name one existing file, however they reach it
-// (links, "..", other spellings): same device and inode.
+// (links, "..", other spellings): same device and inode. b is looked at
+// first: pass there the path that may well not exist.
 bool SameFile(const QString& a, const QString& b);
 
 // Writes bytes as the whole content of path. A failure raises "Cannot write
