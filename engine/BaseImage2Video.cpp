@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +212,11 @@ bool TBaseImage2Video::SetInputOutput()
     LogOut("GIF Convert FFVCL.SetOutputFile");
     if (!FEncoder->SetOutputFile(index, target, output)) {
         FEncoder->RemoveTask(index);
-        SetErrorText(FEncoder->LastErrorText());
+        // The failure says where ("Cannot open the video encoder"), a line the
+        // library logged just before says why ("dimensions too large").
+        const QString reason = ErrorText();
+        const QString failure = FEncoder->LastErrorText();
+        SetErrorText(reason.isEmpty() || failure.contains(reason) ? failure : failure + " (" + reason + ")");
         LogOut(ErrorText());
         return false;
     }
@@ -350,7 +355,9 @@ void TBaseImage2Video::FFLoggerLog(int number, int level, const QString& text)
     if (level != 0)
         return;
     LogOut("#" + QString::number(number) + "." + QString::number(level) + ": " + text);
-    SetErrorText(text);
+    // "[mpeg4 @ 0x55d0c0a8] dimensions too large": the user needs no address.
+    static const QRegularExpression context(QStringLiteral("^\\[[^\\]]* @ 0x[0-9a-fA-F]+\\]\\s*"));
+    SetErrorText(QString(text).remove(context));
 }
 
 QString TBaseImage2Video::ErrorText() const

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
@@ -300,6 +300,21 @@ TEST_F(CommandLineRunTest, ConversionFailureIsReportedWithTheEngineText)
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Conversion failed!\n\nError message:\n"))) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
+}
+
+TEST_F(CommandLineRunTest, AnEncoderThatRefusesTheSizeSaysWhyInTheLibrarysWords)
+{
+    // Wider than MPEG-4 Part 2 can code, which an AVI holds.
+    constexpr int width = 8200;
+    TGifWriter writer(width, 8);
+    writer.SetGlobalPalette({0xff0000, 0x0000ff});
+    writer.AddFrame({.rect = QRect(0, 0, width, 8), .delay = 10, .pixels = std::vector<std::uint8_t>(width * 8, 1)});
+    ASSERT_TRUE(writer.Save(WorkDir() + "wide.gif"));
+    const TProgramRun run = Run({"wide.gif", "wide.avi"});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("dimensions too large")) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains(" @ 0x")) << run.Err.toStdString();
 }
 
 TEST_F(CommandLineRunTest, MissingInstallationValueEndsBeforeTheConfiguration)
