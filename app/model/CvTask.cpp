@@ -4,7 +4,6 @@
 #include "EngineError.h"
 #include "GIFAnimation.h"
 #include "GIFImage.h"
-#include "GPImage.h"
 #include "ImageFileType.h"
 #include "RegularFile.h"
 #include "VideoFormatFacts.h"
@@ -53,7 +52,6 @@ void ReadPictureInfo(TCvTask& task)
     task.FOrigBkColor = 0;
     task.FFrameCount = 1;
     task.FDurationMs = 0;
-    task.FCutShort = GPImageCutShort(task.FInputFile);
 }
 } // namespace
 

@@ -40,7 +40,7 @@ public:
     int FFrameCount = 0;           // GIF: frames of non-zero size; picture: 1
     int FDurationMs = 0;           // GIF: one pass as the preview plays it; picture: 0
     QString FOutputExtSpelling;    // the output extension as the user typed it, when it names the format
-    bool FCutShort = false;        // the file ends early: a GIF's later frames are missing, a picture's rows blank
+    bool FCutShort = false;        // GIF: the file ends before its last frame (found free while reading it)
     std::uint8_t FSizeMode = SM_ORIGINAL;
     int FWidth = 0;
     int FHeight = 0;

@@ -4,6 +4,7 @@
 #include "BasUtils.h"
 #include "ConvertTypes.h"
 #include "CvProj.h"
+#include "GPImage.h"
 #include "ImageFileType.h"
 #include "RunReceiver.h"
 #include "StopSignals.h"
@@ -43,8 +44,11 @@ bool TCmdLineRun::Start()
     FInput = QFileInfo(FRequest.FCmdInput).absoluteFilePath();
     TCvTask* task = FProj.AddTask(FInput);
     task->FChecked = true;
-    if (task->FCutShort)
-        ReportCutShort(FInput, task->FFrameCount, task->FImageKind == IMAGE_TYPE_GIF);
+    // A picture's end is looked at only here: the window adds pictures
+    // without reading their tails.
+    const bool isGif = task->FImageKind == IMAGE_TYPE_GIF;
+    if (isGif ? task->FCutShort : GPImageCutShort(FInput))
+        ReportCutShort(FInput, task->FFrameCount, isGif);
     const bool imageMode = !FRequest.FCmdImageFormat.isEmpty();
     if (!ApplyOutput(*task, imageMode))
         return false;

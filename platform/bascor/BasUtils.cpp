@@ -61,9 +61,6 @@ bool SameFile(const QString& a, const QString& b)
            first.st_ino == second.st_ino;
 }
 
-namespace {
-// Written straight with the system's calls: a buffered file reports a full
-// disk at its flush without the reason.
 int WriteAllBytes(int fd, const QByteArray& bytes)
 {
     const char* p = bytes.constData();
@@ -79,7 +76,6 @@ int WriteAllBytes(int fd, const QByteArray& bytes)
     }
     return 0;
 }
-} // namespace
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString& shownName)
 {

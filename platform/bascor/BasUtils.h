@@ -25,6 +25,9 @@ QString AddDirChar(const QString& folder);
 // first: pass there the path that may well not exist.
 bool SameFile(const QString& a, const QString& b);
 
+// Writes all of bytes to fd with the system's calls (a buffered file reports
+// a full disk at its flush without the reason); 0, or the errno that stopped it.
+int WriteAllBytes(int fd, const QByteArray& bytes);
 // Writes bytes as the whole content of path. A failure raises "Cannot write
 // "shownName": " and the system's reason (a full disk says so).
 void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString& shownName);

@@ -1,5 +1,7 @@
 #include "Log.h"
 
+#include "BasUtils.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -50,18 +52,6 @@ private:
     int FFd;
 };
 
-void WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n <= 0)
-            return;
-        p += n;
-        left -= n;
-    }
-}
 } // namespace
 
 TLog::TLog(const QString& fileName, const QString& mutexName) : FFileName(fileName)
@@ -82,6 +72,6 @@ void TLog::LogTimeMsg(const QString& text)
     const int fd = OpenRegularForWriting(QFile::encodeName(FFileName), O_WRONLY | O_APPEND);
     if (fd < 0)
         return;
-    WriteAll(fd, line);
+    WriteAllBytes(fd, line);  // a line that cannot be written is lost, not fatal
     ::close(fd);
 }
