@@ -1,5 +1,6 @@
 #include "XmlDoc.h"
 
+#include "BasUtils.h"
 #include "EngineError.h"
 
 #include <QSaveFile>
@@ -99,6 +100,11 @@ QString FileErrorText(const QSaveFile& file, int savedErrno)
 // its failure is seen there, with its errno.
 void WriteFileReplacing(const QString& fileName, const QByteArray& bytes)
 {
+    // Without this the open below names the file with "No such file or
+    // directory", whatever keeps its folder from being made.
+    const QString folderFault = MakeFoldersFault(ExtractFilePath(fileName));
+    if (!folderFault.isEmpty())
+        RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, folderFault));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));

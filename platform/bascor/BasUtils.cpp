@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -36,7 +37,33 @@ QString CreateNewGUID()
 
 bool ForceDirectories(const QString& dir)
 {
-    return !dir.isEmpty() && QDir().mkpath(dir);
+    return !dir.isEmpty() && MakeFoldersFault(dir).isEmpty();
+}
+
+QString MakeFoldersFault(const QString& dir)
+{
+    if (dir.isEmpty() || QFileInfo(dir).isDir())
+        return {};
+    // Folder by folder from the top, so that the one in the way is named
+    // rather than the file whose folder is missing.
+    const QString clean = QDir::cleanPath(dir);
+    for (qsizetype from = clean.startsWith(QLatin1Char('/')) ? 1 : 0; from <= clean.size();) {
+        qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
+        if (slash < 0)
+            slash = clean.size();
+        const QString folder = clean.left(slash);
+        const QByteArray path = QFile::encodeName(folder);
+        struct stat info = {};
+        if (::mkdir(path.constData(), 0777) != 0) {
+            const int error = errno;
+            if (error != EEXIST)
+                return QStringLiteral("The folder \"%1\" cannot be made: %2.").arg(folder, qt_error_string(error));
+            if (::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+                return QStringLiteral("\"%1\" is a file, not a folder.").arg(folder);
+        }
+        from = slash + 1;
+    }
+    return {};
 }
 
 QString ExtractFilePath(const QString& fileName)

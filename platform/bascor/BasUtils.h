@@ -14,6 +14,11 @@ QString CreateNewGUID();
 
 // Creates a folder with all missing parents; false when it cannot.
 bool ForceDirectories(const QString& dir);
+// Creates a folder with all missing parents. Empty when the folder is there
+// now; otherwise which folder could not be made and the system's reason, as
+// a sentence for the user (a file in a folder's place, a folder without the
+// right to write in it).
+QString MakeFoldersFault(const QString& dir);
 
 // The folder part of a path, with its trailing separator.
 QString ExtractFilePath(const QString& fileName);

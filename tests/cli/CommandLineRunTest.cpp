@@ -374,6 +374,8 @@ TEST_F(CommandLineRunTest, SettingsThatCannotBeReadOrSavedDoNotStopTheRunAndAreT
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out.trimmed(), WorkDir() + "a.avi");
     EXPECT_EQ(run.Err.count("The settings could not be saved"), 1) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("\"" + RootDir() + "data\" is a file, not a folder"))
+        << run.Err.toStdString();
 }
 
 TEST_F(CommandLineRunTest, SecondInteractiveInstanceEndsAtOnce)
