@@ -8,6 +8,8 @@
 #include "RegularFile.h"
 #include "VideoFormatFacts.h"
 
+#include <QFileInfo>
+
 namespace {
 constexpr int FALLBACK_FPS = 25;
 
@@ -74,6 +76,9 @@ void ReadImageInfo(TCvTask& task)
         const QString unreadable = TRegularFile::Check(task.FInputFile, TReadKind::Gif);
         if (!unreadable.isEmpty())
             RaiseError(QStringLiteral("Cannot read \"%1\": %2").arg(task.FInputFile, unreadable));
+        // A file with nothing in it has no type to be wrong about.
+        if (QFileInfo(task.FInputFile).size() == 0)
+            RaiseError(QStringLiteral("Cannot read \"%1\": the file is empty").arg(task.FInputFile));
         RaiseError("Invalid file type:\n" + task.FInputFile + "\n(not a picture: GIF, BMP, PNG and JPEG files are taken)");
     }
     if (kind == IMAGE_TYPE_GIF)

@@ -235,7 +235,7 @@ TEST_F(CommandLineRunTest, VideoOutputTakesTheFormatOfItsExtension)
 
 TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
 {
-    ASSERT_TRUE(QFile(WorkDir() + "notes.txt").open(QIODevice::WriteOnly));
+    WriteBytes(WorkDir() + "notes.txt", "some notes, no picture");
     // A GIF named like a video, given as its own output.
     ASSERT_TRUE(QDir(WorkDir()).mkdir("same"));
     ASSERT_TRUE(QFile::copy(WorkDir() + "a.gif", WorkDir() + "same/s.mp4"));

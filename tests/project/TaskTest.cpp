@@ -135,6 +135,8 @@ TEST_F(TProjectTest, UnsupportedOrBrokenInputAddsNothing)
               ("Invalid file type:\n" + text + "\n(not a picture: GIF, BMP, PNG and JPEG files are taken)").toStdString());
     const QString missing = Path("missing.png");
     EXPECT_EQ(ErrorOf(*FProj, missing), ("Cannot read \"" + missing + "\": no such file").toStdString());
+    const QString empty = WriteBytes(Path("empty.gif"), {});
+    EXPECT_EQ(ErrorOf(*FProj, empty), ("Cannot read \"" + empty + "\": the file is empty").toStdString());
 
     // Right signatures, wrong insides: the loaders' own errors come through.
     const QString badGif = WriteBytes(Path("bad.gif"), QByteArray("GIF89a") + QByteArray(3, '\xff'));
