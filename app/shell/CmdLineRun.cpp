@@ -86,7 +86,8 @@ void TCmdLineRun::StopRequested(int signalNumber)
     FProj.Cancel();
 }
 
-// False when the output names a video format the program does not write.
+// False when the output names a video format the program does not write, or
+// a video without a name.
 bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
 {
     if (FRequest.FCmdOutput.isEmpty())
@@ -102,8 +103,9 @@ bool TCmdLineRun::ApplyOutput(TCvTask& task, bool imageMode)
     if (imageMode)
         return true;
     const TVideoFormat format = VideoFormatFromExt(output.suffix());
-    if (!IsSupportedFormat(format)) {
-        std::fprintf(stderr, "Unsupported output file type:\n%s\n", qUtf8Printable(FRequest.FCmdOutput));
+    const bool nameless = task.FOutputName.isEmpty();
+    if (!IsSupportedFormat(format) || nameless) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(OutputRefusalText(FRequest.FCmdOutput, nameless)));
         End(EXIT_FAILED, false);
         return false;
     }

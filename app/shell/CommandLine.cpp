@@ -88,6 +88,10 @@ TInfoOption InfoOptionOf(const QStringList& args)
     return TInfoOption::None;
 }
 
+namespace {
+const QString VideoExtensions = QStringLiteral(".avi, .mp4, .wmv, .mkv, .flv, .mov, .mpg or .webm");
+} // namespace
+
 QString UsageText(const QString& programName)
 {
     return QStringLiteral(
@@ -101,7 +105,7 @@ QString UsageText(const QString& programName)
                "picture) the file is converted without a window and the program ends:\n"
                "  %1 INPUT                  video in the default format, beside the input\n"
                "  %1 INPUT OUTPUT           video OUTPUT; its extension picks the format\n"
-               "                             (.avi, .mp4, .wmv, .mkv, .flv, .mov, .mpg or .webm)\n"
+               "                             (%2)\n"
                "  %1 INPUT FORMAT [QUALITY] every frame as a numbered picture beside the input\n"
                "  %1 INPUT FOLDER FORMAT [QUALITY]\n"
                "                             every frame as a numbered picture in FOLDER\n"
@@ -114,7 +118,17 @@ QString UsageText(const QString& programName)
                "\n"
                "  --help     show this text\n"
                "  --version  show the version\n")
-        .arg(programName);
+        .arg(programName, VideoExtensions);
+}
+
+QString OutputRefusalText(const QString& output, bool nameless)
+{
+    if (nameless)
+        return QStringLiteral("No output name:\n%1\n(give the video a name before its extension, as in clip.mp4)")
+            .arg(output);
+    return QStringLiteral("Unsupported output file type:\n%1\n(a video's extension picks its format: %2; "
+                          "for numbered pictures give PNG, JPEG or BITMAP)")
+        .arg(output, VideoExtensions);
 }
 
 namespace {

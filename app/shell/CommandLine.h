@@ -38,6 +38,9 @@ enum class TInfoOption { None, Help, Version };
 TInfoOption InfoOptionOf(const QStringList& args);
 // The text printed for --help.
 QString UsageText(const QString& programName);
+// Why a command-line OUTPUT names no video the program writes, and what it
+// takes instead: an unknown extension, or none, or nothing before it.
+QString OutputRefusalText(const QString& output, bool nameless);
 
 // What a command-line run tells the person or script that started it. The
 // text goes to standard error in any case. A message box shows it too, but

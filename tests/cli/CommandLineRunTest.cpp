@@ -248,6 +248,9 @@ TEST_F(CommandLineRunTest, RefusedRequestsWriteNothingAndFail)
     };
     const QList<Case> cases = {
         {{"a.gif", "b.xyz"}, "Unsupported output file type:\nb.xyz"},
+        // A format given where a file name goes: the refusal says what is taken.
+        {{"a.gif", "mp4"}, "Unsupported output file type:\nmp4\n(a video's extension picks its format: .avi, .mp4"},
+        {{"a.gif", ".mp4"}, "No output name:\n.mp4\n(give the video a name before its extension"},
         {{"notes.txt"}, "Invalid file type:\n" + WorkDir() + "notes.txt"},
         {{"notes.txt", "out.mp4"}, "Invalid file type:\n" + WorkDir() + "notes.txt"},
         {{"same/s.mp4", "same/s.mp4"}, "The output file \"" + WorkDir() + "same/s.mp4\" is the input file"},
