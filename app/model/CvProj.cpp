@@ -227,7 +227,7 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
         RaiseTaskError(QStringLiteral("No output folder"), task);
     if (!imageMode) {
         if (task.FOutputName.trimmed().isEmpty())
-            RaiseTaskError(QStringLiteral("No output name"), task);
+            RaiseTaskError(QStringLiteral("The Title (the output's name) is empty"), task);
         if (task.FOutputName.contains(QLatin1Char('/')))
             RaiseTaskError(QStringLiteral("Invalid output name \"%1\"").arg(task.FOutputName), task);
         if (!IsSupportedFormat(task.FVideoFormat) || OutputExt(task).isEmpty())
