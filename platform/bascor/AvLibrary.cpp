@@ -13,6 +13,7 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <system_error>
 
 namespace {
 struct TLibInfo
@@ -45,7 +46,7 @@ void TAvLibrary::Prefetch(const QString& folder)
     // objects read as leaks), so the exit waits for the helper first.
     static const bool waitsAtExit = std::atexit(WaitForLoading) == 0;
     (void)waitsAtExit;
-    Start(folder, std::launch::async);
+    Start(folder);
 }
 
 void TAvLibrary::WaitForLoading()
@@ -56,19 +57,19 @@ void TAvLibrary::WaitForLoading()
         std::lock_guard<std::mutex> guard(library.FLock);
         loaded = library.FLoaded;
     }
-    // A deferred load has always run already: Load and ErrorText run it at once.
+    // A deferred load (no thread was to be had) that never ran is not run now.
     if (loaded.valid() && loaded.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
         loaded.wait();
 }
 
 bool TAvLibrary::Load(const QString& folder)
 {
-    return Start(folder, std::launch::deferred).get();
+    return Start(folder).get();
 }
 
 QString TAvLibrary::ErrorText()
 {
-    std::shared_future<bool> loaded = Start(QString(), std::launch::deferred);
+    std::shared_future<bool> loaded = Start(QString());
     loaded.wait();
     std::lock_guard<std::mutex> guard(FLock);
     return FErrorText;
@@ -81,11 +82,23 @@ void* TAvLibrary::Entry(TLib lib, const char* name)
     return dlsym(FHandles[lib], name);
 }
 
-std::shared_future<bool> TAvLibrary::Start(const QString& folder, std::launch policy)
+// The libraries' start-up code runs on the thread that opens them, and some
+// of it keeps data per thread (SRT, which libavformat pulls in, keeps an error
+// object there). Opened on a worker, that data would be freed only as the
+// worker's system thread ends, which a QThread's wait does not wait for: a
+// process ending then has it half freed. A thread of its own, joined by the
+// first wait for the result, has freed it before anyone goes on.
+std::shared_future<bool> TAvLibrary::Start(const QString& folder)
 {
     std::lock_guard<std::mutex> guard(FLock);
-    if (!FLoaded.valid())
-        FLoaded = std::async(policy, [this, folder] { return LoadAll(folder); }).share();
+    if (!FLoaded.valid()) {
+        auto load = [this, folder] { return LoadAll(folder); };
+        try {
+            FLoaded = std::async(std::launch::async, load).share();
+        } catch (const std::system_error&) {  // no thread to be had: load on the caller's
+            FLoaded = std::async(std::launch::deferred, load).share();
+        }
+    }
     return FLoaded;
 }
 

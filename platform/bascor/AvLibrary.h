@@ -23,6 +23,7 @@ public:
     // a copy), else from the system's search path, and checks that the major
     // versions are those the program was built against. The folder of the
     // first call wins. False with ErrorText when a library is missing or differs.
+    // The loading runs on a thread of its own, which has ended when this returns.
     bool Load(const QString& folder);
     QString ErrorText();
     // The named function of a loaded library; nullptr when loading failed.
@@ -31,7 +32,7 @@ public:
 private:
     TAvLibrary() = default;
     static void WaitForLoading();
-    std::shared_future<bool> Start(const QString& folder, std::launch policy);
+    std::shared_future<bool> Start(const QString& folder);
     bool LoadAll(const QString& folder);
     bool LoadOne(TLib lib, const QString& folder);
 

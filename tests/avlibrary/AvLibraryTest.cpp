@@ -73,6 +73,27 @@ TEST(AvLibrary, AProcessEndingDuringAPrefetchWaitsForTheLibrariesToStart)
         testing::ExitedWithCode(0), "slow library started");
 }
 
+// A worker's thread may outlive its object's wait and end as the process
+// does: whatever the libraries' start-up code kept for the thread that opened
+// them must be gone before the program goes on.
+TEST(AvLibrary, TheThreadThatStartedTheLibrariesHasEndedWhenLoadReturns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(THREAD_DATA_AVUTIL), copy));
+    EXPECT_EXIT(
+        {
+            std::thread worker([&folder] {
+                TAvLibrary::Instance().Load(folder.path());
+                std::fputs("loaded\n", stderr);
+            });
+            worker.join();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "thread data freed\nloaded\n");
+}
+
 // An empty entry in a run path makes the loader search the current folder, so
 // a library planted where the program is started would be loaded.
 TEST(AvLibrary, RunPathsHoldNoEmptyEntry)
