@@ -19,12 +19,21 @@ extern "C" {
 
 // Libraries load once per process: each case runs in a child process of its own.
 
+namespace {
+// A stand-in library copied into folder under libavutil's name, where a load
+// from that folder takes it first.
+void PutAsAvutil(const QString& standIn, const QTemporaryDir& folder)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
+    ASSERT_TRUE(QFile::copy(standIn, copy));
+}
+} // namespace
+
 TEST(AvLibrary, TakesTheCopyInTheFolderAndChecksItsMajorVersion)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVUTIL), copy));
+    ASSERT_NO_FATAL_FAILURE(PutAsAvutil(QStringLiteral(FAKE_AVUTIL), folder));
     EXPECT_EXIT(
         {
             const bool loaded = TAvLibrary::Instance().Load(folder.path());
@@ -62,9 +71,7 @@ TEST(AvLibrary, LoadsOnceWhenPrefetchedAndAskedFromManyThreads)
 TEST(AvLibrary, AProcessEndingDuringAPrefetchWaitsForTheLibrariesToStart)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SLOW_AVUTIL), copy));
+    ASSERT_NO_FATAL_FAILURE(PutAsAvutil(QStringLiteral(SLOW_AVUTIL), folder));
     EXPECT_EXIT(
         {
             TAvLibrary::Instance().Prefetch(folder.path());
@@ -79,9 +86,7 @@ TEST(AvLibrary, AProcessEndingDuringAPrefetchWaitsForTheLibrariesToStart)
 TEST(AvLibrary, TheThreadThatStartedTheLibrariesHasEndedWhenLoadReturns)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString copy = folder.filePath(QStringLiteral("libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(THREAD_DATA_AVUTIL), copy));
+    ASSERT_NO_FATAL_FAILURE(PutAsAvutil(QStringLiteral(THREAD_DATA_AVUTIL), folder));
     EXPECT_EXIT(
         {
             std::thread worker([&folder] {
