@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdlib>
 #include <dlfcn.h>
 #include <system_error>
+#include <thread>
 
 namespace {
 struct TLibInfo
@@ -83,20 +84,25 @@ void* TAvLibrary::Entry(TLib lib, const char* name)
 }
 
 // The libraries' start-up code runs on the thread that opens them, and some
-// of it keeps data per thread (SRT, which libavformat pulls in, keeps an error
-// object there). Opened on a worker, that data would be freed only as the
-// worker's system thread ends, which a QThread's wait does not wait for: a
-// process ending then has it half freed. A thread of its own, joined by the
-// first wait for the result, has freed it before anyone goes on.
+// of it keeps data for that thread (SRT, which libavformat pulls in, keeps an
+// error object there), freed as the thread ends - unless the library's own
+// exit-time code has already dropped the key it is kept under. A thread that
+// ends while the process exits loses that data that way, so the libraries are
+// opened on a thread that stays, parked, until the process has ended: like
+// the main thread, it holds what they keep for it to the last.
 std::shared_future<bool> TAvLibrary::Start(const QString& folder)
 {
     std::lock_guard<std::mutex> guard(FLock);
     if (!FLoaded.valid()) {
-        auto load = [this, folder] { return LoadAll(folder); };
+        std::promise<bool> loading;
+        FLoaded = loading.get_future().share();
         try {
-            FLoaded = std::async(std::launch::async, load).share();
+            std::thread([this, folder, loading = std::move(loading)]() mutable {
+                loading.set_value(LoadAll(folder));
+                std::promise<void>().get_future().wait();
+            }).detach();
         } catch (const std::system_error&) {  // no thread to be had: load on the caller's
-            FLoaded = std::async(std::launch::deferred, load).share();
+            FLoaded = std::async(std::launch::deferred, [this, folder] { return LoadAll(folder); }).share();
         }
     }
     return FLoaded;

@@ -23,7 +23,7 @@ public:
     // a copy), else from the system's search path, and checks that the major
     // versions are those the program was built against. The folder of the
     // first call wins. False with ErrorText when a library is missing or differs.
-    // The loading runs on a thread of its own, which has ended when this returns.
+    // The loading runs on a thread kept for it until the process ends.
     bool Load(const QString& folder);
     QString ErrorText();
     // The named function of a loaded library; nullptr when loading failed.

@@ -12,8 +12,11 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -80,23 +83,40 @@ TEST(AvLibrary, AProcessEndingDuringAPrefetchWaitsForTheLibrariesToStart)
         testing::ExitedWithCode(0), "slow library started");
 }
 
-// A worker's thread may outlive its object's wait and end as the process
-// does: whatever the libraries' start-up code kept for the thread that opened
-// them must be gone before the program goes on.
-TEST(AvLibrary, TheThreadThatStartedTheLibrariesHasEndedWhenLoadReturns)
+// What the libraries' start-up code keeps for the thread that opened them is
+// freed as that thread ends, unless their exit-time code has dropped it first:
+// a process ending while that thread ends would lose it. Neither a process
+// that ends right after a prefetch, nor one whose loading worker has ended,
+// loses anything.
+TEST(AvLibrary, AProcessEndingAfterALoadLosesNothingTheLibrariesKeptForTheirThread)
 {
     QTemporaryDir folder;
     ASSERT_NO_FATAL_FAILURE(PutAsAvutil(QStringLiteral(THREAD_DATA_AVUTIL), folder));
-    EXPECT_EXIT(
-        {
-            std::thread worker([&folder] {
-                TAvLibrary::Instance().Load(folder.path());
-                std::fputs("loaded\n", stderr);
-            });
-            worker.join();
-            std::exit(0);
+    const std::function<void(const QString&)> loadings[] = {
+        [](const QString& from) {
+            TAvLibrary::Instance().Prefetch(from);
+            const QByteArray standIn = (from + QStringLiteral("/libavutil.so.%1").arg(LIBAVUTIL_VERSION_MAJOR)).toLocal8Bit();
+            void* opened = nullptr;
+            for (int tries = 0; !(opened = dlopen(standIn.constData(), RTLD_LAZY | RTLD_NOLOAD)); ++tries) {
+                if (tries == 2000)
+                    std::_Exit(2);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            dlclose(opened);
+            // Time for a loading thread that ends to be ending.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         },
-        testing::ExitedWithCode(0), "thread data freed\nloaded\n");
+        [](const QString& from) { std::thread([&from] { TAvLibrary::Instance().Load(from); }).join(); },
+    };
+    for (const auto& load : loadings) {
+        EXPECT_EXIT(
+            {
+                load(folder.path());
+                std::fputs("loaded\n", stderr);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "loaded\n");
+    }
 }
 
 // An empty entry in a run path makes the loader search the current folder, so
