@@ -167,7 +167,7 @@ int TGif2Video::VideoFrameCount()
     if (FConvertFlag.FLoopDuration > 0)
         return DurationFrameCount();
     if (FConvertFlag.FLoopTimes > 0)
-        return FittingFrameCount((std::int64_t{FConvertFlag.FLoopTimes} + 1) * FTotalFrames);
+        return FittingFrameCount(FTiming.PassesFrames(std::int64_t{FConvertFlag.FLoopTimes} + 1));
     return FTotalFrames;
 }
 

@@ -45,6 +45,11 @@ void TGifTiming::Calculate(TGIFImage& gif, int frameRate, double speed, TFrameTi
 {
     FFrameNums.assign(static_cast<size_t>(gif.Count()), 0);
     FTotalFrames = 0;
+    FTiming = timing;
+    FSpeed = EffectiveSpeed(speed);
+    FEnds.assign(static_cast<size_t>(gif.Count()), 0);
+    FLastShown = 0;
+    FPassTime = 0;
     if (timing == ftRoundEachFrame)
         RoundEachFrame(gif, frameRate, speed);
     else
@@ -74,16 +79,20 @@ void TGifTiming::KeepGifLength(TGIFImage& gif, int frameRate, double speed)
     int last = -1;
     for (int i = 0; i < gif.Count(); ++i) {
         const TGIFSubImage& sub = gif.Images(i);
+        FEnds[static_cast<size_t>(i)] = elapsed;
         if (sub.EmptyRect())
             continue;
         elapsed += static_cast<long long>(gif.DelayMultiplier()) *
                    EffectiveDelay(sub.DelayEx(), gif.MinDelay(), gif.MaxDelay()) * frameRate;
+        FEnds[static_cast<size_t>(i)] = elapsed;
         const long long end = RoundFrames(static_cast<double>(elapsed), speed);
         const long long frames = std::min(std::max(end - FTotalFrames, 0LL), MAX_FRAMES_PER_GIF_FRAME);
         FFrameNums[static_cast<size_t>(i)] = static_cast<int>(frames);
         FTotalFrames += frames;
         last = i;
     }
+    FPassTime = elapsed;
+    FLastShown = std::max(last, 0);
     // A GIF shorter than half an output frame still shows its last picture once.
     if (last >= 0 && FTotalFrames == 0) {
         FFrameNums[static_cast<size_t>(last)] = 1;
@@ -91,10 +100,31 @@ void TGifTiming::KeepGifLength(TGIFImage& gif, int frameRate, double speed)
     }
 }
 
+std::int64_t TGifTiming::PassesFrames(std::int64_t passes) const
+{
+    if (!OnGifClock())
+        return passes * FTotalFrames;
+    // The tiny GIF's one frame stays when all passes together are shorter
+    // than half an output frame.
+    return std::max<std::int64_t>(FrameAt(static_cast<double>(passes) * static_cast<double>(FPassTime)), FTotalFrames);
+}
+
+std::int64_t TGifTiming::FrameAt(double t) const
+{
+    return RoundFrames(t, FSpeed);
+}
+
 int TGifTiming::FindSubImageIndex(std::int64_t n) const
 {
     if (FTotalFrames <= 0)
         return 0;
+    if (n <= FTotalFrames || !OnGifClock())
+        return FindInWholePasses(n);
+    return FindOnGifClock(n);
+}
+
+int TGifTiming::FindInWholePasses(std::int64_t n) const
+{
     if (n > FTotalFrames)
         n = (n - 1) % FTotalFrames + 1;
     std::int64_t sum = 0;
@@ -104,4 +134,26 @@ int TGifTiming::FindSubImageIndex(std::int64_t n) const
             return static_cast<int>(i);
     }
     return 0;
+}
+
+int TGifTiming::FindOnGifClock(std::int64_t n) const
+{
+    // Pass p starts after output frame FrameAt(p * pass) and ends with frame
+    // FrameAt((p + 1) * pass); the estimate is off by a pass at most.
+    const double pass = static_cast<double>(FPassTime);
+    const double passFrames = pass / 1000.0 / FSpeed;
+    auto passStart = [&](std::int64_t p) { return FrameAt(static_cast<double>(p) * pass); };
+    std::int64_t p = static_cast<std::int64_t>(std::min(static_cast<double>(n - 1) / passFrames, 1.0e15));
+    while (p > 0 && passStart(p) >= n)
+        --p;
+    while (passStart(p + 1) < n)
+        ++p;
+    // The first frame whose end falls on or after output frame n; a frame
+    // without a rectangle ends where the one before it does, so it is never
+    // the first.
+    const double start = static_cast<double>(p) * pass;
+    const auto shown = std::partition_point(FEnds.begin(), FEnds.end(), [&](long long end) {
+        return FrameAt(start + static_cast<double>(end)) < n;
+    });
+    return shown == FEnds.end() ? FLastShown : static_cast<int>(shown - FEnds.begin());
 }

@@ -29,6 +29,11 @@ public:
     const std::vector<int>& FrameNums() const { return FFrameNums; }
     // Output frames of one pass through the animation.
     std::int64_t TotalFrames() const { return FTotalFrames; }
+    // Output frames of a number of passes. Keeping the GIF's length, the
+    // passes follow each other on the GIF's own clock, so that replays do not
+    // add up one pass's rounding: a pass may be a frame shorter or longer than
+    // the first.
+    std::int64_t PassesFrames(std::int64_t passes) const;
     // Index of the GIF frame that output frame n (1-based) shows; later
     // passes show the first one again.
     int FindSubImageIndex(std::int64_t n) const;
@@ -36,8 +41,21 @@ public:
 private:
     void RoundEachFrame(TGIFImage& gif, int frameRate, double speed);
     void KeepGifLength(TGIFImage& gif, int frameRate, double speed);
+    // On the GIF's clock: the output frame at which time t, in milliseconds
+    // times frames per second from the start of the video, ends.
+    std::int64_t FrameAt(double t) const;
+    bool OnGifClock() const { return FTiming == ftKeepGifLength && FPassTime > 0; }
+    int FindOnGifClock(std::int64_t n) const;
+    int FindInWholePasses(std::int64_t n) const;
 
     std::vector<int> FFrameNums;
     std::int64_t FTotalFrames = 0;
+    TFrameTiming FTiming = ftKeepGifLength;
+    double FSpeed = 1.0;
+    // Each frame's end, and a pass's length, in milliseconds times frames per
+    // second; a frame without a rectangle of its own ends where it starts.
+    std::vector<long long> FEnds;
+    long long FPassTime = 0;
+    int FLastShown = 0;  // the last frame with a rectangle
 };
 

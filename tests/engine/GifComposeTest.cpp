@@ -198,6 +198,9 @@ TEST_F(GifComposeTest, TimingTable)
         {"not-a-number speed is 1", tenth, 30, nan, 0, 0, keep, {3, 3, 3}, 9},
         {"delays 0 and 1 count as 10", {0, 1, 4}, 25, 1.0, 0, 0, keep, {2, 3, 1}, 6},
         {"replays are whole passes", tenTenths, 25, 1.0, 2, 0, keep, {}, 75},
+        // A pass of 12.5 output frames rounds to 12; four of them last 2 s.
+        {"replays keep the GIF's time", std::vector<int>(5, 10), 25, 1.0, 3, 0, keep, {2, 3, 3, 2, 2}, 50},
+        {"replays at speed 1.5 keep the GIF's time", tenTenths, 25, 1.5, 2, 0, keep, {}, 50},
         {"duration wins over replays", tenth, 25, 3.0, 2, 3 * Unit_Nano, keep, {}, 75},
         {"empty rectangle gets no frames and no time", {10, -1, 10}, 25, 1.0, 0, 0, keep, {2, 0, 3}, 5},
         {"a frame outside the screen keeps its time", {10, -2, 10}, 25, 1.0, 0, 0, keep, {2, 3, 3}, 8},
@@ -269,6 +272,25 @@ TEST_F(GifComposeTest, RepeatRestartsTheComposition)
     EXPECT_EQ(dc.pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
     EXPECT_EQ(dc.size(), QSize(4, 4)) << "stretched to multiples of 4";
     EXPECT_EQ(c.FFDrawFrame(dc, 16), -1);
+}
+
+TEST_F(GifComposeTest, LaterPassesStartOnTheGifsClock)
+{
+    // Passes of 12.5 output frames: the second starts half a frame late and
+    // lasts 13, so that two passes last exactly 1 s.
+    const QString gif = WriteGif(2, 2, std::vector<TGifFrameSpec>(5, Solid({0, 0, 2, 2}, RED, 0, 10)));
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("out.mp4"));
+    job.FLoopTimes = 2;
+    TGif2Video c(job, MakeRunFlags(nullptr, Dir.path()));
+    c.PrepareVideo();
+    ASSERT_EQ(c.VideoFrameCount(), 38);
+    std::vector<int> shown;
+    for (int n = 1; n <= 26; ++n)
+        shown.push_back(c.FindSubImageIndex(n));
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4,        // 12 frames
+                                       0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 4, 4, 4,     // 13 frames
+                                       0}));
+    EXPECT_EQ(c.FindSubImageIndex(38), 4);
 }
 
 // Fixtures whose frames the preview and the converter must compose alike.

@@ -89,7 +89,7 @@ TEST_F(TProjectTest, RunConvertsCheckedTasksAndReportsEach)
     ASSERT_TRUE(bInfo.Ok) << bInfo.Error.toStdString();
     EXPECT_TRUE(FProj->OutputFile(*b).endsWith("/out/b.avi"));
     EXPECT_EQ(QSize(bInfo.Width, bInfo.Height), QSize(32, 24));
-    EXPECT_EQ(bInfo.VideoFrames, 2 * FramesPerPass(3, 10, b->FFPS));  // played twice
+    EXPECT_EQ(bInfo.VideoFrames, FramesPerPass(2 * 3, 10, b->FFPS));  // played twice, as long as two passes
 
     const TMediaInfo stillInfo = ProbeMedia(Path("out/still.mkv"));
     ASSERT_TRUE(stillInfo.Ok) << stillInfo.Error.toStdString();
