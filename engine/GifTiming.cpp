@@ -45,7 +45,6 @@ void TGifTiming::Calculate(TGIFImage& gif, int frameRate, double speed, TFrameTi
 {
     FFrameNums.assign(static_cast<size_t>(gif.Count()), 0);
     FTotalFrames = 0;
-    FTiming = timing;
     FSpeed = EffectiveSpeed(speed);
     FEnds.assign(static_cast<size_t>(gif.Count()), 0);
     FLastShown = 0;
@@ -79,12 +78,12 @@ void TGifTiming::KeepGifLength(TGIFImage& gif, int frameRate, double speed)
     int last = -1;
     for (int i = 0; i < gif.Count(); ++i) {
         const TGIFSubImage& sub = gif.Images(i);
+        if (!sub.EmptyRect())
+            elapsed += static_cast<long long>(gif.DelayMultiplier()) *
+                       EffectiveDelay(sub.DelayEx(), gif.MinDelay(), gif.MaxDelay()) * frameRate;
         FEnds[static_cast<size_t>(i)] = elapsed;
         if (sub.EmptyRect())
             continue;
-        elapsed += static_cast<long long>(gif.DelayMultiplier()) *
-                   EffectiveDelay(sub.DelayEx(), gif.MinDelay(), gif.MaxDelay()) * frameRate;
-        FEnds[static_cast<size_t>(i)] = elapsed;
         const long long end = RoundFrames(static_cast<double>(elapsed), speed);
         const long long frames = std::min(std::max(end - FTotalFrames, 0LL), MAX_FRAMES_PER_GIF_FRAME);
         FFrameNums[static_cast<size_t>(i)] = static_cast<int>(frames);

@@ -44,13 +44,13 @@ private:
     // On the GIF's clock: the output frame at which time t, in milliseconds
     // times frames per second from the start of the video, ends.
     std::int64_t FrameAt(double t) const;
-    bool OnGifClock() const { return FTiming == ftKeepGifLength && FPassTime > 0; }
+    // Only the timing that keeps the GIF's length measures a pass's time.
+    bool OnGifClock() const { return FPassTime > 0; }
     int FindOnGifClock(std::int64_t n) const;
     int FindInWholePasses(std::int64_t n) const;
 
     std::vector<int> FFrameNums;
     std::int64_t FTotalFrames = 0;
-    TFrameTiming FTiming = ftKeepGifLength;
     double FSpeed = 1.0;
     // Each frame's end, and a pass's length, in milliseconds times frames per
     // second; a frame without a rectangle of its own ends where it starts.
