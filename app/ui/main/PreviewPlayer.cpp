@@ -80,6 +80,9 @@ void TPreviewPlayer::LoadPreview(const TCvTask& task)
     FShowsGif = false;
     FShowsPicture = false;
     FGif.Clear();
+    // Sized before loading, so that a large GIF's canvas is made at the
+    // size shown and never at its full size.
+    FitPreviewImage();
     if (task.FImageKind == IMAGE_TYPE_GIF) {
         FGif.SetAnimate(true);
         try {
