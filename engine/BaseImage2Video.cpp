@@ -292,8 +292,10 @@ void TBaseImage2Video::FFVCLTerminate(const TEndInfo&)
 
 int TBaseImage2Video::FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info)
 {
+    // A job that has failed or been cancelled has no use for the frames the
+    // encoder still holds: it stops without finishing a file that is thrown away.
     if (FPendingError)
-        return -1;
+        return TFrameInputAdapter::Abandon;
     const int n = info.FrameNumber;
     if (n < 5)
         LogOut(QString::asprintf("FIAReadFrameDC Frame: %d", n));
@@ -308,18 +310,18 @@ int TBaseImage2Video::FIAReadFrameYUV(AVFrame* buffer, const TFrameInfo& info)
         // The kit is C code underneath: failures cross it as a stop request
         // and are raised again once Start has returned.
         FPendingError = std::current_exception();
-        return -1;
+        return TFrameInputAdapter::Abandon;
     }
     if (r == 0 && !Bmp2YUV(FFrameBitmap, buffer)) {
         SetErrorText(QStringLiteral("Cannot convert frame %1 of \"%2\" to YUV").arg(n).arg(FConvertFlag.FInputFile));
-        r = -1;
+        r = TFrameInputAdapter::Abandon;
     }
     if (n < 5)
         LogOut(QString::asprintf("FIAReadFrameDC Drawed: %d", n));
     if (CancelRequested()) {
         // Stops the encoder; raised again once Start has returned.
         FPendingError = std::make_exception_ptr(ECancelled());
-        r = -1;
+        r = TFrameInputAdapter::Abandon;
     }
     return r;
 }

@@ -100,7 +100,10 @@ bool TEncodeSession::Feed(QString& error)
                         .arg(FOutput.FileName());
             return false;
         }
-        const int result = FAdapter.OnReadFrame ? FAdapter.OnReadFrame(&FAdapter, picture.get(), TFrameInfo{number}) : -1;
+        const int result = FAdapter.OnReadFrame ? FAdapter.OnReadFrame(&FAdapter, picture.get(), TFrameInfo{number})
+                                                : TFrameInputAdapter::EndOfInput;
+        if (result == TFrameInputAdapter::Abandon)
+            return false;  // the adapter knows why and says so itself
         if (result != 0)
             return true;
         picture->pts = number - 1;

@@ -25,8 +25,9 @@ public:
     TEncodeSession& operator=(const TEncodeSession&) = delete;
 
     // Creates the file, encodes until the adapter ends the input and writes
-    // the trailer. An exception thrown by an event stops the encoding thread
-    // and passes on; the file then stays as far as it was written.
+    // the trailer. An abandoned input stops the encoding thread at once and
+    // fails with no error text of its own. An exception thrown by an event stops the encoding thread and
+    // passes on; the file then stays as far as it was written.
     bool Run(QString& error);
 
 private:

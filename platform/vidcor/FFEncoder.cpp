@@ -199,7 +199,9 @@ void TFFEncoder::Start(int /*flags*/)
     const bool ok = FImpl->RunTasks(this, error);
     if (!ok) {
         FImpl->LastError = error;
-        FF_Logger()->Dispatch(this, AV_LOG_ERROR, error);
+        // An abandoned input fails without words: its adapter has given them.
+        if (!error.isEmpty())
+            FF_Logger()->Dispatch(this, AV_LOG_ERROR, error);
     }
     if (OnTerminate)
         OnTerminate(this, TEndInfo{ok, ok ? QString() : error});

@@ -1,7 +1,7 @@
 #pragma once
 // Supplies raw pictures to an encoder task. The task's parameter text names the
 // adapter ("a=<id>"); the encoder pulls frames through the frame event until it
-// returns -1.
+// returns EndOfInput (the file is finished) or Abandon (it is not).
 #include <functional>
 
 struct AVFrame;
@@ -15,7 +15,13 @@ class TFrameInputAdapter
 {
 public:
     using TNotify = std::function<void(TFrameInputAdapter* sender)>;
-    // Fill buffer (yuv420p, the task's size) and return 0, or -1 to end the input.
+    // Fill buffer (yuv420p, the task's size) and return 0; return EndOfInput
+    // after the last picture, or Abandon to stop at once: the encoder then
+    // neither empties its look-ahead nor finishes the file, and the run fails
+    // with no error text (a cancelled or failed job, whose file is thrown away
+    // anyway, and whose reason the adapter's owner keeps).
+    static constexpr int EndOfInput = -1;
+    static constexpr int Abandon = -2;
     using TReadFrame = std::function<int(TFrameInputAdapter* sender, AVFrame* buffer, const TFrameInfo& info)>;
 
     TFrameInputAdapter();

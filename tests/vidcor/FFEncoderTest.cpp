@@ -1,4 +1,5 @@
 #include "EncodeFixture.h"
+#include "FFLogger.h"
 #include "Ffvclutils.h"
 #include "MediaBoxes.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 extern "C" {
@@ -360,6 +362,45 @@ TEST(FFEncoder, ExceptionFromAnEventStopsTheRunAndPassesOn)
     encoder.Start(0);
     EXPECT_FALSE(end.Success);
     EXPECT_EQ(end.ErrorText, QStringLiteral("There is no task to start"));
+}
+
+// A cancelled job stops its encoder at once: x264 still holds its look-ahead
+// (dozens of frames) when the input is abandoned, and encoding them would only
+// delay a file that is thrown away.
+TEST(FFEncoder, AnAbandonedInputStopsWithoutEmptyingTheEncoder)
+{
+    QTemporaryDir dir;
+    register_frameinput();
+    constexpr int Frames = 30;
+    TFrameInputAdapter adapter;
+    adapter.OnReadFrame = [](TFrameInputAdapter*, AVFrame* frame, const TFrameInfo& info) {
+        if (info.FrameNumber > Frames)
+            return TFrameInputAdapter::Abandon;
+        FillPattern(frame, info.FrameNumber);
+        return 0;
+    };
+    TFFEncoder encoder;
+    int written = 0;
+    encoder.OnProgress = [&](TFFEncoder*, const TProgressInfo& info) { written = info.FramesWritten; };
+    std::optional<TEndInfo> end;
+    encoder.OnTerminate = [&](TFFEncoder*, const TEndInfo& info) { end = info; };
+    QStringList errors;
+    FF_Logger()->SetOnLog([&](void*, int, int level, const QString& text) {
+        if (level == 0)
+            errors << text;
+    });
+    const int index = encoder.AddTask(ParameterText(adapter, 25, 160, 120), FrameInput());
+    TOutputOptions options;
+    options.VideoCodec = QStringLiteral("libx264");
+    ASSERT_TRUE(encoder.SetOutputFile(index, dir.filePath(QStringLiteral("stopped.mp4")), options));
+    encoder.Start(0);
+    FF_Logger()->ClearOnLog();
+
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FALSE(end->Success);
+    EXPECT_TRUE(end->ErrorText.isEmpty()) << end->ErrorText.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_LT(written, Frames);
 }
 
 TEST(FFEncoder, StartFailsWhenTheAdapterIsGone)
