@@ -26,8 +26,9 @@ public:
 
     // Creates the file, encodes until the adapter ends the input and writes
     // the trailer. An abandoned input stops the encoding thread at once and
-    // fails with no error text of its own. An exception thrown by an event stops the encoding thread and
-    // passes on; the file then stays as far as it was written.
+    // fails with no error text of its own. An exception thrown by an event
+    // stops the encoding thread and passes on; the file then stays as far as
+    // it was written.
     bool Run(QString& error);
 
 private:
