@@ -15,6 +15,7 @@
 #include "ProductSettings.h"
 #include "SingleInstance.h"
 #include "SkinnedPrompts.h"
+#include "UIUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 
 namespace {
@@ -222,6 +224,12 @@ int RunProgram(int argc, char** argv)
         request.FCmdLineMode ? DisplayFailedText() : NoDisplayText());
     QApplication application(argc, argv);
     platformGuard.reset();
+    // fontconfig reads its configuration for some milliseconds before the
+    // window's first text: it does so on another thread while the settings
+    // load and the window is built (the font database is thread-safe).
+    std::future<QString> fontFamily;
+    if (!request.FCmdLineMode)
+        fontFamily = std::async(FormFontFamily);
 
     auto services = std::make_unique<TApp>();
     services->StartServices();
