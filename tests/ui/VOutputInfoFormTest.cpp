@@ -10,6 +10,7 @@
 #include "VOutputInfoFrm.h"
 #include "VideoFormatCombo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -182,6 +183,41 @@ TEST_F(OutputInfoTest, OpensOnTheVideoPageWithEveryPageInOrder)
     EXPECT_FALSE(!FindControl<QLineEdit>(&form, "edtDuration")->isHidden());
     EXPECT_TRUE(FindControl<TqamButtonEdit>(&form, "edtMusic")->isEnabled());
     EXPECT_TRUE(FindControl<TqamButtonEdit>(&form, "edtLogo")->isEnabled());
+}
+
+// A drop-down list with the focus takes Ctrl+Tab as a search and Ctrl+Page
+// Down as a step; the pages turn all the same, round the ends.
+TEST_F(OutputInfoTest, ControlKeysTurnThePagesFromAFocusedList)
+{
+    TVOutputInfoForm form(*FProj, AddGifTask(QSize(64, 48)));
+    form.LoadTask();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* pages = FindControl<QTabWidget>(&form, "PageControl1");
+    auto* format = FindControl<QComboBox>(&form, "cbVF");
+    const int formatIndex = format->currentIndex();
+    const struct
+    {
+        const char* Name;
+        QKeyCombination Key;
+        int Page;
+    } steps[] = {
+        {"Ctrl+Tab", Qt::CTRL | Qt::Key_Tab, 1},
+        {"Ctrl+Page Down", Qt::CTRL | Qt::Key_PageDown, 2},
+        {"Ctrl+Page Up", Qt::CTRL | Qt::Key_PageUp, 1},
+        {"Ctrl+Shift+Tab", Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
+        {"Ctrl+Shift+Tab at the first page", Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 4},
+        {"Ctrl+Tab at the last page", Qt::CTRL | Qt::Key_Tab, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        QWidget* focused = pages->currentIndex() == 0 ? format : pages->currentWidget();
+        focused->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), step.Key.key(), step.Key.keyboardModifiers());
+        EXPECT_EQ(pages->currentIndex(), step.Page);
+    }
+    EXPECT_EQ(format->currentIndex(), formatIndex);
 }
 
 TEST_F(OutputInfoTest, SizeChoiceFillsTheBoxesFromTheOriginalSize)

@@ -44,6 +44,7 @@ TVOutputInfoForm::TVOutputInfoForm(TCvProj& proj, TCvTask& task, QWidget* parent
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     StyleSettingsPages(PageControl1);
+    AddPageKeys(PageControl1);
     PageControl1->addTab(FVideo = new TVideoPage, QStringLiteral("Video"));
     PageControl1->addTab(FAudio = new TAudioPage, QStringLiteral("Audio"));
     PageControl1->addTab(FImage = new TImagePage, QStringLiteral("Image"));

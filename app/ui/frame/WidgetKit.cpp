@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -194,6 +195,25 @@ void StyleSettingsPages(QTabWidget* pages)
 {
     pages->setStyleSheet(QString::fromLatin1(PAGES_STYLE));
     pages->setDocumentMode(false);
+}
+
+void AddPageKeys(QTabWidget* pages)
+{
+    const auto bind = [pages](std::initializer_list<QKeySequence> keys, int step) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, pages);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, pages, [pages, step] {
+                const int count = pages->count();
+                if (count > 1)
+                    pages->setCurrentIndex((pages->currentIndex() + step + count) % count);
+            });
+        }
+    };
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+         -1);
 }
 
 bool IsOkKey(const QKeyEvent* event)

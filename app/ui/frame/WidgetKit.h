@@ -75,6 +75,11 @@ void KeepPlaceWhenHidden(QWidget* widget);
 void ChainTabOrder(const QList<QWidget*>& widgets);
 // The settings pages in the dialogs' light skin.
 void StyleSettingsPages(QTabWidget* pages);
+// Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and
+// Ctrl+Page Up the one before, round the ends, from any control on them: the
+// tab widget itself hears these keys only where its focused control lets them
+// through, and a drop-down list takes them as a search or a step.
+void AddPageKeys(QTabWidget* pages);
 // The combo's items from a ';'-separated list, silently.
 void ReplaceItems(QComboBox* combo, const QString& list);
 // The selected index, or fallback when nothing is selected.
