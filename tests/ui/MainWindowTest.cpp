@@ -559,6 +559,23 @@ TEST_F(MainWindowTest, KeyboardAndCheckAll)
     EXPECT_TRUE(FList->IsRowChecked(3));
 }
 
+TEST_F(MainWindowTest, CtrlOAddsFilesFromAnywhereButNotDuringARun)
+{
+    QApplication::setActiveWindow(FForm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FindControl<TqamEdit>(FPanel, "edtTitle")->setFocus();
+    FPrompts->FileAnswers.push_back({MakeGif("keys.gif")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Column(TTaskListView::colFileName), QStringList{"keys.gif"});
+
+    FForm->EnterConvertingState();
+    FPrompts->FileAnswers.push_back({MakeGif("late.gif")});
+    QTest::keyClick(FList, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(FPrompts->FileAnswers.size(), 1u);  // no dialog opened
+    EXPECT_EQ(FList->topLevelItemCount(), 1);
+    FForm->LeaveConvertingState();
+}
+
 TEST_F(MainWindowTest, CheckAllFollowsTheRows)
 {
     AddFour();

@@ -10,6 +10,7 @@
 #include "WidgetKit.h"
 
 #include <QMenu>
+#include <QShortcut>
 
 namespace {
 
@@ -47,6 +48,13 @@ void TToolbar::CreateButtons()
     btnHelp->SetOffX(7);
     FAnchors->Anchor(btnHelp, Qt::TopEdge | Qt::RightEdge);
     connect(btnAdd, &TqamButton::clicked, this, &TToolbar::AddClicked);
+    // The desktop's Open keys (Ctrl+O) add files from anywhere in the window,
+    // as Add does, and not while Add waits for a run.
+    auto* addKeys = new QShortcut(QKeySequence::Open, parentWidget(), nullptr, nullptr, Qt::WindowShortcut);
+    connect(addKeys, &QShortcut::activated, this, [this] {
+        if (btnAdd->isEnabled())
+            emit AddClicked();
+    });
     connect(btnRemove, &TqamButton::clicked, this, &TToolbar::RemoveClicked);
     connect(btnRemoveAll, &TqamButton::clicked, this, &TToolbar::RemoveAllClicked);
     connect(btnUp, &TqamButton::clicked, this, &TToolbar::MoveUpClicked);
