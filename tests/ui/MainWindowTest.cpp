@@ -468,6 +468,17 @@ TEST_F(MainWindowTest, HelpItemsOpenTheManualBesideTheProgram)
         EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
         EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
     }
+
+    // F1 opens the manual's first page from any control, as Help Content does.
+    QApplication::setActiveWindow(FForm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FPrompts->Calls.clear();
+    FindControl<QMenu>(FForm.get(), "pmHelp")->findChild<QAction*>(QLatin1String("pmiHelp"))->trigger();
+    const QStringList helpContent = FPrompts->Calls;
+    FPrompts->Calls.clear();
+    FindControl<TqamEdit>(FPanel, "edtTitle")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(FPrompts->Calls, helpContent);
 }
 
 TEST_F(MainWindowTest, RemovingRows)

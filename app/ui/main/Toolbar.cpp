@@ -68,7 +68,12 @@ void TToolbar::CreateHelpMenu()
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
     pmHelp->setStyleSheet(QStringLiteral("QMenu { background-color: %1; }").arg(HELP_MENU_COLOR.name()));
-    pmHelp->addAction(tr("Help Content"), this, &TToolbar::OpenHelpContent)->setObjectName("pmiHelp");
+    QAction* helpContent = pmHelp->addAction(tr("Help Content"), this, &TToolbar::OpenHelpContent);
+    helpContent->setObjectName("pmiHelp");
+    // F1, the desktop's help key, opens the manual from anywhere in the window.
+    helpContent->setShortcut(QKeySequence::HelpContents);
+    helpContent->setShortcutContext(Qt::WindowShortcut);
+    parentWidget()->addAction(helpContent);
     pmHelp->addAction(tr("Support Center"), this, &TToolbar::OpenSupportCenter)->setObjectName("pmiSupport");
     pmHelp->addSeparator();
     pmHelp->addAction(tr("Locate log file"), this, &TToolbar::LocateLogFile)->setObjectName("acLocateLog");

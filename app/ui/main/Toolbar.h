@@ -1,7 +1,7 @@
 #pragma once
 // The main window's toolbar: Add, Remove, Remove all, Move up, Move down and
 // Options along the left, Help with its menu at the right; Ctrl+O adds files
-// from anywhere in the window. The list commands
+// and F1 opens the manual from anywhere in the window. The list commands
 // and Options go to the window as signals; the Help menu's pages, the log
 // folder and About need nothing of the window and open here.
 #include <QWidget>
