@@ -254,6 +254,9 @@ void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
                          .arg(TAvLibrary::Instance().ErrorText()));
         return;
     }
+    // Music the merge cannot use is refused now, not after the video's pass.
+    if (!FConvertFlag.FMusicFile.isEmpty())
+        TAudioVideoMerge::CheckMusic(FConvertFlag.FMusicFile);
     if (!LockedSetInputOutput()) {
         // The kit's own words name the file and the reason.
         if (ErrorText().isEmpty())

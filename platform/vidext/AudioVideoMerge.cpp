@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "Log.h"
 #include "MergeRun.h"
+#include "MusicSource.h"
 
 void CopyAVMOption(TAVMergeOption& dest, const TAVMergeOption& source)
 {
@@ -15,6 +16,11 @@ TAudioVideoMerge::~TAudioVideoMerge() = default;
 void TAudioVideoMerge::SetOption(const TAVMergeOption& option)
 {
     CopyAVMOption(FOption, option);
+}
+
+void TAudioVideoMerge::CheckMusic(const QString& file)
+{
+    TMusicSource(file, false).Open();
 }
 
 bool TAudioVideoMerge::StartMerge()

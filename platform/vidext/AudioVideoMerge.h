@@ -41,6 +41,11 @@ public:
     // What OnProgress throws leaves here as it is, with nothing written.
     bool StartMerge();
 
+    // Opens the music file and its decoder as the merge will, and raises
+    // EVexoError in the merge's words when it cannot: for a job to refuse
+    // music it cannot use before it spends its first pass on the video.
+    static void CheckMusic(const QString& file);
+
 private:
     TAVMergeOption FOption;
 };

@@ -127,6 +127,7 @@ TEST_F(StillVideoTest, DamagedMusicGivesASuccessOrARefusalNeverAFailureWithAnOut
     } cases[] = {
         {"a WAV one byte short", shortWav.fileName(), true},
         {"no music at all", garbage.fileName(), false},
+        {"a missing file", Path("absent.mp3"), false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -146,6 +147,8 @@ TEST_F(StillVideoTest, DamagedMusicGivesASuccessOrARefusalNeverAFailureWithAnOut
             EXPECT_GT(ProbeMedia(job.FOutputFile).AudioSeconds, 0.5);
         else
             EXPECT_TRUE(Recorder.Of(WM_CONVERT_ERROR).at(0).Text.contains(test.Music));
+        // Music that cannot be used is refused before the video's pass.
+        EXPECT_EQ(Recorder.Of(WM_CONVERT_PROGRESS).empty(), !test.Converts);
     }
 }
 
