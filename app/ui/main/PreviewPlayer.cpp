@@ -80,8 +80,8 @@ void TPreviewPlayer::LoadPreview(const TCvTask& task)
     FShowsGif = false;
     FShowsPicture = false;
     FGif.Clear();
-    // Sized before loading, so that a large GIF's canvas is made at the
-    // size shown and never at its full size.
+    // Sized once, before loading, so that a large GIF's canvas is made at
+    // the size shown and never at its full size.
     FitPreviewImage();
     if (task.FImageKind == IMAGE_TYPE_GIF) {
         FGif.SetAnimate(true);
@@ -99,7 +99,6 @@ void TPreviewPlayer::LoadPreview(const TCvTask& task)
         FControls.imgPreview->SetPicture(QPixmap::fromImage(picture));
     }
     FollowVisibility();
-    FitPreviewImage();
     UpdateFrameLabel();
     UpdatePlayerButtons();
 }
