@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -222,14 +224,22 @@ int RunProgram(int argc, char** argv)
     UsePrivateRuntimeFolder(QDir::tempPath());
     auto platformGuard = std::make_unique<TPlatformStartGuard>(
         request.FCmdLineMode ? DisplayFailedText() : NoDisplayText());
+    // The window's first text waits for the font database, which fontconfig
+    // fills after reading its configuration: some milliseconds of work done on
+    // other threads, the reading while Qt starts, the form's font family while
+    // the settings load (fontconfig and the font database are thread-safe).
+    std::shared_future<void> fontConfigRead;
+    if (!request.FCmdLineMode)
+        fontConfigRead = std::async(std::launch::async, [] { FcInit(); }).share();
     QApplication application(argc, argv);
     platformGuard.reset();
-    // fontconfig reads its configuration for some milliseconds before the
-    // window's first text: it does so on another thread while the settings
-    // load and the window is built (the font database is thread-safe).
     std::future<QString> fontFamily;
-    if (!request.FCmdLineMode)
-        fontFamily = std::async(FormFontFamily);
+    if (!request.FCmdLineMode) {
+        fontFamily = std::async(std::launch::async, [fontConfigRead] {
+            fontConfigRead.wait();
+            return FormFontFamily();
+        });
+    }
 
     auto services = std::make_unique<TApp>();
     services->StartServices();
