@@ -1,6 +1,7 @@
 #include "BasUtils.h"
 
 #include "EngineError.h"
+#include "PartFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,5 +112,5 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString&
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
-        RaiseError(QStringLiteral("Cannot write \"%1\": %2").arg(shownName, QString::fromLocal8Bit(std::strerror(error))));
+        RaiseError(TPartFile::WriteFailureText(shownName, error));
 }

@@ -124,6 +124,9 @@ QString WhatToDo(int error)
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("Check the output folder, or choose another one.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Free some space on its drive, or choose another output folder.");
     default:
         return QStringLiteral("Choose another output folder.");
     }
@@ -134,8 +137,13 @@ void TPartFile::CheckWritable(const QString& finalFile)
 {
     const int error = WriteProblem(finalFile);
     if (error != 0)
-        RaiseError(QStringLiteral("Cannot write \"%1\": %2. %3")
-                       .arg(finalFile, QString::fromLocal8Bit(std::strerror(error)), WhatToDo(error)));
+        RaiseError(WriteFailureText(finalFile, error));
+}
+
+QString TPartFile::WriteFailureText(const QString& file, int error)
+{
+    return QStringLiteral("Cannot write \"%1\": %2. %3")
+        .arg(file, QString::fromLocal8Bit(std::strerror(error)), WhatToDo(error));
 }
 
 // The system's error number that writing finalFile would meet, or 0.

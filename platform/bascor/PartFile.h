@@ -32,6 +32,9 @@ public:
     // Raises, with the final file's name, the reason in the system's words
     // and what to do, when no file can be written where the final one goes.
     static void CheckWritable(const QString& finalFile);
+    // The one wording of a write the system refused: the file, the system's
+    // reason (error, an errno value) and what the user can do about it.
+    static QString WriteFailureText(const QString& file, int error);
 
     // Renames the part over the final file; raises an error naming it.
     void Commit();

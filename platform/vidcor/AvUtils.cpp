@@ -1,5 +1,7 @@
 #include "AvUtils.h"
 
+#include <cerrno>
+
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
@@ -17,6 +19,22 @@ QString AvErrorText(int errorCode)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(errorCode, text, sizeof text);
     return QString::fromUtf8(text);
+}
+
+bool WriteRefusedByTheFileSystem(int errorCode)
+{
+    switch (-errorCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PutIndexFirst(AVFormatContext* output)

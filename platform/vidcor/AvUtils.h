@@ -35,6 +35,11 @@ using TInputContextPtr = std::unique_ptr<AVFormatContext, TInputContextFree>;
 // FFmpeg's own words for an error code.
 QString AvErrorText(int errorCode);
 
+// A write failed with errorCode because the file system turned it down (a
+// full disk, a read-only or failing drive): the user's to mend, unlike a
+// muxer's refusal of its data.
+bool WriteRefusedByTheFileSystem(int errorCode);
+
 // Asks a muxer of the QuickTime family (mp4, mov, psp) to write its index
 // before the media data, so that a player can start while the file is still
 // downloading; other muxers have no such choice and are left as they are.

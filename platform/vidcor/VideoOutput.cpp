@@ -1,6 +1,7 @@
 #include "VideoOutput.h"
 
 #include "Ffvclutils.h"
+#include "PartFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -62,6 +63,12 @@ void ChooseVpxSpeed(void* encoderOptions)
 }
 
 } // namespace
+
+QString TVideoOutput::WriteFailure(const QString& stage, int errorCode) const
+{
+    return WriteRefusedByTheFileSystem(errorCode) ? TPartFile::WriteFailureText(FSettings.FileName, -errorCode)
+                                                  : Failure(stage, errorCode);
+}
 
 QString TVideoOutput::Failure(const QString& stage, int errorCode) const
 {
@@ -289,7 +296,7 @@ bool TVideoOutput::Open(QString& error)
     FFileOpen = true;
     const int rc = avformat_write_header(FOutput.get(), nullptr);
     if (rc < 0) {
-        error = Failure(QStringLiteral("Cannot write the header of"), rc);
+        error = WriteFailure(QStringLiteral("Cannot write the header of"), rc);
         return false;
     }
     return true;
@@ -344,7 +351,7 @@ bool TVideoOutput::WritePackets(QString& error)
         packet->stream_index = FStream->index;
         rc = av_interleaved_write_frame(FOutput.get(), packet);
         if (rc < 0) {
-            error = Failure(QStringLiteral("Cannot write a video packet to"), rc);
+            error = WriteFailure(QStringLiteral("Cannot write a video packet to"), rc);
             return false;
         }
         ++FPacketsWritten;
@@ -355,13 +362,13 @@ bool TVideoOutput::Finish(QString& error)
 {
     int rc = av_write_trailer(FOutput.get());
     if (rc < 0) {
-        error = Failure(QStringLiteral("Cannot write the trailer of"), rc);
+        error = WriteFailure(QStringLiteral("Cannot write the trailer of"), rc);
         return false;
     }
     if (FFileOpen && !(FOutput->oformat->flags & AVFMT_NOFILE)) {
         rc = avio_closep(&FOutput->pb);
         if (rc < 0) {
-            error = Failure(QStringLiteral("Cannot close"), rc);
+            error = WriteFailure(QStringLiteral("Cannot close"), rc);
             return false;
         }
     }

@@ -58,6 +58,8 @@ private:
     const AVFrame* Converted(const AVFrame* frame, QString& error);
     bool WritePackets(QString& error);
     QString Failure(const QString& stage, int errorCode) const;
+    // As Failure, in the user's words when the file system refused the write.
+    QString WriteFailure(const QString& stage, int errorCode) const;
 
     TVideoOutputSettings FSettings;
     TOutputContextPtr FOutput;

@@ -2,6 +2,7 @@
 
 #include "AvUtils.h"
 #include "EngineError.h"
+#include "PartFile.h"
 
 #include <QFile>
 
@@ -11,6 +12,13 @@ void RaiseMergeError(const QString& stage, const QString& file, int code)
     if (code < 0)
         text += QStringLiteral(": ") + AvErrorText(code);
     RaiseError(text);
+}
+
+void RaiseMergeWriteError(const QString& stage, const QString& file, int code)
+{
+    if (WriteRefusedByTheFileSystem(code))
+        RaiseError(QStringLiteral("Merge: ") + TPartFile::WriteFailureText(file, -code));
+    RaiseMergeError(stage, file, code);
 }
 
 QByteArray MergeLocalPath(const QString& file)

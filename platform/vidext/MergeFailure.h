@@ -14,6 +14,10 @@ extern "C" {
 // the library's own words.
 [[noreturn]] void RaiseMergeError(const QString& stage, const QString& file, int code = 0);
 
+// As RaiseMergeError for a write of the output file; one the file system
+// turned down is told in the user's words, with what to do about it.
+[[noreturn]] void RaiseMergeWriteError(const QString& stage, const QString& file, int code);
+
 // object, or the merge's out-of-memory error for stage and file when the
 // library could not allocate it.
 template <typename T>

@@ -140,11 +140,11 @@ void TMergeRun::WriteHeader()
     if (!(FOutput->oformat->flags & AVFMT_NOFILE)) {
         ret = avio_open(&FOutput->pb, MergeLocalPath(FPartial.Path()).constData(), AVIO_FLAG_WRITE);
         if (ret < 0)
-            RaiseMergeError(QStringLiteral("cannot create the output file"), FOutputFile, ret);
+            RaiseMergeWriteError(QStringLiteral("cannot create the output file"), FOutputFile, ret);
     }
     ret = avformat_write_header(FOutput.get(), nullptr);
     if (ret < 0)
-        RaiseMergeError(QStringLiteral("cannot write the header of the output file"), FOutputFile, ret);
+        RaiseMergeWriteError(QStringLiteral("cannot write the header of the output file"), FOutputFile, ret);
     FAudioPacketEnd = av_rescale_q(FAudioEnd, FEncoder->time_base, FAudioOut->time_base);
 }
 
@@ -154,7 +154,7 @@ void TMergeRun::WriteTrailer()
     if (ret >= 0 && !(FOutput->oformat->flags & AVFMT_NOFILE))
         ret = avio_closep(&FOutput->pb);
     if (ret < 0)
-        RaiseMergeError(QStringLiteral("cannot finish the output file"), FOutputFile, ret);
+        RaiseMergeWriteError(QStringLiteral("cannot finish the output file"), FOutputFile, ret);
 }
 
 void TMergeRun::CopyAndEncode()
@@ -358,5 +358,5 @@ void TMergeRun::WritePacket(AVPacket* packet)
 {
     const int ret = av_interleaved_write_frame(FOutput.get(), packet);
     if (ret < 0)
-        RaiseMergeError(QStringLiteral("cannot write the output file"), FOutputFile, ret);
+        RaiseMergeWriteError(QStringLiteral("cannot write the output file"), FOutputFile, ret);
 }

@@ -26,7 +26,7 @@ QString ErrorOf(const std::function<void()>& write)
 
 } // namespace
 
-TEST(FileWritingTest, AFailedWriteNamesTheFileAndTheSystemsReason)
+TEST(FileWritingTest, AFailedWriteNamesTheFileTheSystemsReasonAndWhatToDo)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -38,22 +38,23 @@ TEST(FileWritingTest, AFailedWriteNamesTheFileAndTheSystemsReason)
         const char* Name;
         QString Path;
         std::function<void(const QString& path)> Write;
-        const char* Reason;
+        QString ReasonAndAdvice;
     };
+    const QString full = "No space left on device. Free some space on its drive, or choose another output folder.";
+    const QString missing = "No such file or directory. Check the output folder, or choose another one.";
     const Case cases[] = {
-        {"bytes, full disk", "/dev/full", [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); },
-         "No space left on device"},
+        {"bytes, full disk", "/dev/full", [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); }, full},
         {"bytes, missing folder", folder.filePath("gone/frame_1.png"),
-         [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); }, "No such file or directory"},
-        {"JPEG, full disk", "/dev/full", [&](const QString& p) { SaveGPImage(picture, p, gpitJpeg, 90, "frame_1.png"); },
-         "No space left on device"},
+         [&](const QString& p) { WriteFileBytes(p, bytes, "frame_1.png"); }, missing},
+        {"JPEG, full disk", "/dev/full",
+         [&](const QString& p) { SaveGPImage(picture, p, gpitJpeg, 90, "frame_1.png"); }, full},
         {"BMP, full disk", "/dev/full", [&](const QString& p) { SaveGPImage(picture, p, gpitBmp, 0, "frame_1.png"); },
-         "No space left on device"},
+         full},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString error = ErrorOf([&] { c.Write(c.Path); });
-        EXPECT_EQ(error, QStringLiteral("Cannot write \"frame_1.png\": ") + QLatin1String(c.Reason));
+        EXPECT_EQ(error, QStringLiteral("Cannot write \"frame_1.png\": ") + c.ReasonAndAdvice);
     }
 }
 

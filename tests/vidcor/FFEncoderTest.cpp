@@ -312,7 +312,7 @@ TEST(FFEncoder, ExistingFileSurvivesUntilStart)
     EXPECT_EQ(ProbeVideo(fileName).Packets, 5);
 }
 
-TEST(FFEncoder, WriteFailureFailsTheRunThroughTheLogger)
+TEST(FFEncoder, AFullDiskFailsTheRunThroughTheLoggerInTheUsersWords)
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
@@ -322,8 +322,8 @@ TEST(FFEncoder, WriteFailureFailsTheRunThroughTheLogger)
     const TEncodeRun run = EncodeFrames(request);
     ASSERT_TRUE(run.Started) << run.ErrorText.toStdString();
     EXPECT_FALSE(run.Success);
-    EXPECT_TRUE(run.ErrorText.contains(QLatin1String("'/dev/full'"))) << run.ErrorText.toStdString();
-    EXPECT_TRUE(run.ErrorText.contains(QLatin1String("No space left on device"))) << run.ErrorText.toStdString();
+    EXPECT_EQ(run.ErrorText, QStringLiteral("Cannot write \"/dev/full\": No space left on device. Free some space on "
+                                            "its drive, or choose another output folder."));
     EXPECT_TRUE(run.Errors().contains(run.ErrorText));
     EXPECT_TRUE(run.AllEventsOnCallingThread);
 }

@@ -1,6 +1,7 @@
 #include "AudioVideoMerge.h"
 
 #include "EngineError.h"
+#include "MergeFailure.h"
 #include "Log.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +459,30 @@ TEST(MergeFailure, LibraryTextFollowsTheFile)
     ASSERT_EQ(result.Errors.size(), 1);
     EXPECT_TRUE(result.Errors.first().endsWith("absent.mp3\": No such file or directory"))
         << result.Errors.first().toStdString();
+}
+
+// A full or read-only drive is the user's to mend and told as every failed
+// write of theirs; the muxer's own refusals keep the merge's stage.
+TEST(MergeFailure, AWriteTheFileSystemRefusesIsToldInTheUsersWords)
+{
+    const QString file = QStringLiteral("/videos/out.mp4");
+    const struct
+    {
+        int Code;
+        QString Text;
+    } cases[] = {
+        {AVERROR(ENOSPC), "Merge: Cannot write \"/videos/out.mp4\": No space left on device. Free some space on its "
+                          "drive, or choose another output folder."},
+        {AVERROR(EROFS), "Merge: Cannot write \"/videos/out.mp4\": Read-only file system. Choose another output folder."},
+        {AVERROR(EINVAL), "Merge: cannot write the output file \"/videos/out.mp4\": Invalid argument"},
+    };
+    for (const auto& c : cases) {
+        try {
+            RaiseMergeWriteError(QStringLiteral("cannot write the output file"), file, c.Code);
+        } catch (const EVexoError& e) {
+            EXPECT_EQ(e.Message(), c.Text);
+        }
+    }
 }
 
 TEST(MergeProgress, RisesToAHundredAndLogs)
