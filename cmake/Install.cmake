@@ -36,8 +36,8 @@ if(TARGET Vexo)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/vexo.desktop.in ${CMAKE_BINARY_DIR}/generated/vexo.desktop.in @ONLY)
   install(CODE "
     configure_file(\"${CMAKE_BINARY_DIR}/generated/vexo.desktop.in\"
-                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\" @ONLY)
-    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/vexo.desktop\")")
+                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${VEXO_DESKTOP_ID}.desktop\" @ONLY)
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${VEXO_DESKTOP_ID}.desktop\")")
   # The software centres' description, and the manual page of the command.
   set(VEXO_METAINFO_SCREENSHOTS "")
   if(VEXO_SCREENSHOT_URL)

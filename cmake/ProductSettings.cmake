@@ -17,6 +17,10 @@ set(VEXO_TUTORIAL_URL_ALT "" CACHE STRING "Alternative tutorial page address")
 # domain form), and the web address of the screenshot they show; AppStream
 # takes only web addresses there, so without one the metainfo has none.
 set(VEXO_APP_ID "com.vexostudio.GifToVideo" CACHE STRING "AppStream component id")
+# The desktop entry's name without ".desktop": the running program gives it as
+# its application id, so that docks and window lists match its windows to the
+# installed entry.
+set(VEXO_DESKTOP_ID "vexo" CACHE STRING "Desktop entry name, without .desktop")
 set(VEXO_SCREENSHOT_URL "" CACHE STRING "Web address of the main window's screenshot for software centres")
 # Install tracking endpoints; empty sends nothing.
 set(VEXO_TRACK_URL "" CACHE STRING "Install-tracking address")

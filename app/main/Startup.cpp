@@ -233,6 +233,7 @@ int RunProgram(int argc, char** argv)
         fontConfigRead = std::async(std::launch::async, [] { FcInit(); }).share();
     QApplication application(argc, argv);
     platformGuard.reset();
+    IdentifyProgramToTheDesktop();
     std::future<QString> fontFamily;
     if (!request.FCmdLineMode) {
         fontFamily = std::async(std::launch::async, [fontConfigRead] {

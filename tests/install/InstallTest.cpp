@@ -2,6 +2,7 @@
 // Help menu looks, a desktop entry and an AppStream file that validate, and
 // the manual page. The build is installed once, staged into a private folder.
 #include "CvApp.h"
+#include "ProductSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -115,7 +116,9 @@ TEST_F(InstallTest, HelpItemsOpenManualPagesThatAreInstalledWithEveryPictureThey
 TEST_F(InstallTest, DesktopEntryValidatesAndAddsTheFilesItIsGiven)
 {
     NeedTool("desktop-file-validate");
-    const QString entry = Prefix() + QStringLiteral("share/applications/vexo.desktop");
+    // Named as the running program names itself, so that docks find it.
+    const QString entry =
+        Prefix() + QStringLiteral("share/applications/") + QString::fromUtf8(product::DesktopId) + ".desktop";
     const TToolRun run = RunTool(QStringLiteral("desktop-file-validate"), {entry});
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_EQ(run.Output, QString()) << "hints and warnings count too";

@@ -6,6 +6,7 @@
 #include "DesignSkin.h"
 #include "FirstPaintWatch.h"
 #include "Language.h"
+#include "ProductSettings.h"
 #include "ShellFixture.h"
 #include "TqamButton.h"
 #include "TqamImage.h"
@@ -333,6 +334,19 @@ TEST(BaseUIFormTest, TheCaptionFollowsTheWindowTitle)
     form.setWindowTitle(QStringLiteral("Options"));
     EXPECT_EQ(form.lblCaption->text(), QStringLiteral("Options"));
     EXPECT_EQ(form.lblCaption->pos(), QPoint(41, 8));
+}
+
+// A dock matches the windows to the installed entry by this name, and shows
+// the icon the windows carry.
+TEST(BaseUIFormTest, EveryWindowShowsAsTheProgramsDesktopEntry)
+{
+    IdentifyProgramToTheDesktop();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromUtf8(product::DesktopId));
+    GiveWindowsTheProgramIcon();
+    const QList<QSize> sizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    TBaseUIForm dialog;
+    EXPECT_EQ(dialog.windowIcon().availableSizes(), sizes);
+    EXPECT_FALSE(dialog.windowIcon().pixmap(32).isNull());
 }
 
 TEST(SetControlValueTest, EachControlKindShowsTheValueAndFiresNothing)

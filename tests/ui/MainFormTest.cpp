@@ -1,5 +1,5 @@
 // The main window's part in start and end: the install tracking when shown,
-// saving when destroyed.
+// the program icon once painted, saving when destroyed.
 #include "CvApp.h"
 #include "CvConfig.h"
 #include "InstallTrack.h"
@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +62,19 @@ TEST_F(MainFormTest, TrackingStartsOnFirstShowOnlyWhileNeeded)
         form.show();
         EXPECT_EQ(form.InstallTrackThread(), started);  // at most one per start
     }
+}
+
+// Reading the icon's pictures would delay the first paint.
+TEST_F(MainFormTest, TheWindowGetsTheProgramIconOnceItIsPainted)
+{
+    CvConfig()->SetInstallTracked(true);
+    CvConfig()->SetPartnerStatus(1);
+    TMainForm form;
+    EXPECT_TRUE(form.windowIcon().availableSizes().isEmpty());
+    form.show();
+    EXPECT_TRUE(form.windowIcon().availableSizes().isEmpty());
+    form.repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.windowIcon().availableSizes().isEmpty(); }));
 }
 
 TEST_F(MainFormTest, ClosingWaitsForTheTrackingAndSavesWhatItFound)

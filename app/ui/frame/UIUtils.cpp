@@ -3,6 +3,7 @@
 #include "App.h"
 #include "BaseFrm.h"
 #include "DesignSkin.h"
+#include "ProductSettings.h"
 #include "Qamfunction.h"
 #include "RasterUtils.h"
 #include "SkinReadAhead.h"
@@ -17,6 +18,8 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -283,6 +286,19 @@ QPalette FormTextPalette(QPalette palette, const QColor& text)
         palette.setColor(QPalette::Disabled, role, disabledText);
     }
     return palette;
+}
+
+void IdentifyProgramToTheDesktop()
+{
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(product::DesktopId));
+}
+
+void GiveWindowsTheProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(ProgramIconResource(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
 }
 
 void SetParentsDoubleBuffered(QWidget*)

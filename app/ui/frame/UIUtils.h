@@ -66,6 +66,14 @@ void ApplyLocaleFont(QWidget* form, int languageId);
 // and a light grey while it is disabled, so a disabled control reads as one.
 QPalette FormTextPalette(QPalette palette, const QColor& text);
 
+// Docks, task bars and window lists show the program as its installed desktop
+// entry: the entry's name is the program's application id, given before any
+// window is shown.
+void IdentifyProgramToTheDesktop();
+// Every window, open or still to come, carries the program icon. Reading its
+// pictures takes some milliseconds: the main window asks once it is painted.
+void GiveWindowsTheProgramIcon();
+
 // Nothing to do: Qt paints every widget double-buffered. Kept so forms read
 // as their creation sequence is written.
 void SetParentsDoubleBuffered(QWidget* form);

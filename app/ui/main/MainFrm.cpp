@@ -85,8 +85,12 @@ TMainForm::TMainForm(QWidget* parent)
     FPanel->SetupVideoMode(logicalDpiX() == 96);
     const TCvConfig* config = CvConfig();
     FOpenMaximized = RestoreWindowPlace(*this, config ? config->WindowPlace() : QString());
-    // The first Convert click then finds the encoder's libraries open.
-    TFirstPaintWatch::Then(*this, [this] { FProj->PrefetchEngineLibraries(); });
+    // The first Convert click then finds the encoder's libraries open; the
+    // window's icon waits for the first paint too.
+    TFirstPaintWatch::Then(*this, [this] {
+        FProj->PrefetchEngineLibraries();
+        GiveWindowsTheProgramIcon();
+    });
 }
 
 TMainForm::~TMainForm()
