@@ -251,6 +251,28 @@ TEST(WindowPlaceTest, KeptPlaceIsTakenBackOnlyWhereItCanBeReached)
     }
 }
 
+TEST(WindowPlaceTest, AFirstStartCentresTheWindowAndFitsItToASmallScreen)
+{
+    const QSize design(880, 480);
+    const QSize minimum(824, 400);
+    struct Case
+    {
+        const char* Name;
+        QRect Screen;
+        QRect Expected;
+    };
+    const QList<Case> cases = {
+        {"roomy", QRect(0, 0, 1280, 800), QRect(200, 160, 880, 480)},
+        {"second screen", QRect(1920, 40, 1280, 800), QRect(2120, 200, 880, 480)},
+        {"narrower than the design", QRect(0, 0, 850, 500), QRect(0, 10, 850, 480)},
+        {"smaller than the minimum", QRect(0, 0, 800, 380), QRect(0, 0, 824, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FirstWindowPlace(design, minimum, c.Screen), c.Expected);
+    }
+}
+
 TEST_F(MainWindowTest, SizeAndPlaceOutliveTheWindow)
 {
     const QRect place(50, 60, 900, 500);

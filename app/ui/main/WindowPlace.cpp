@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 const QString MAXIMIZED_WORD = QStringLiteral("max");
 // The part of the caption that must be on a screen to drag the window back.
@@ -45,6 +47,14 @@ QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList
     return place;
 }
 
+QRect FirstWindowPlace(const QSize& size, const QSize& minimum, const QRect& screen)
+{
+    QRect place(QPoint(), size.boundedTo(screen.size()).expandedTo(minimum));
+    place.moveCenter(screen.center());
+    place.moveTopLeft(QPoint(std::max(place.left(), screen.left()), std::max(place.top(), screen.top())));
+    return place;
+}
+
 bool RestoreWindowPlace(QWidget& window, const QString& text)
 {
     QList<QRect> screens;
@@ -57,6 +67,6 @@ bool RestoreWindowPlace(QWidget& window, const QString& text)
         return maximized;
     }
     if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+        window.setGeometry(FirstWindowPlace(window.size(), window.minimumSize(), screen->availableGeometry()));
     return false;
 }

@@ -15,7 +15,13 @@ QString WindowPlaceText(const QRect& normal, bool maximized);
 // the flag.
 QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList<QRect>& screens, bool* maximized);
 
+// The place of a window of size with nothing kept: centred on the screen's
+// free area. A screen too narrow or too low for size gets a window that fits
+// it, down to minimum; one smaller still shows the window's top-left corner,
+// where its caption starts.
+QRect FirstWindowPlace(const QSize& size, const QSize& minimum, const QRect& screen);
+
 // Puts window where the kept text says (RestoredWindowPlace over the screens
-// there are), or else centred on its screen at its size; true when it should
+// there are), or else at FirstWindowPlace on its screen; true when it should
 // open maximised.
 bool RestoreWindowPlace(QWidget& window, const QString& text);
