@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
@@ -238,6 +239,8 @@ TEST(WindowPlaceTest, KeptPlaceIsTakenBackOnlyWhereItCanBeReached)
         {"as kept", WindowPlaceText(QRect(40, 30, 900, 500), false), QRect(40, 30, 900, 500), false},
         {"maximised", WindowPlaceText(QRect(40, 30, 900, 500), true), QRect(40, 30, 900, 500), true},
         {"grown to the minimum", "10,10,300,200", QRect(10, 10, 824, 400), false},
+        {"kept on a larger screen", "100,50,1600,1000", QRect(0, 0, 1280, 800), false},
+        {"running off the right", "900,100,900,500", QRect(380, 100, 900, 500), false},
         {"off every screen", "3000,10,900,500", QRect(), false},
         {"never kept", "", QRect(), false},
         {"unreadable", "10,10,wide,500", QRect(), false},
@@ -249,6 +252,13 @@ TEST(WindowPlaceTest, KeptPlaceIsTakenBackOnlyWhereItCanBeReached)
         EXPECT_EQ(RestoredWindowPlace(c.Text, minimum, screens, &maximized), c.Expected);
         EXPECT_EQ(maximized, c.Maximized);
     }
+}
+
+TEST(WindowPlaceTest, APlaceAcrossTwoScreensIsKept)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800)};
+    bool maximized = false;
+    EXPECT_EQ(RestoredWindowPlace("1000,100,900,500", {824, 400}, screens, &maximized), QRect(1000, 100, 900, 500));
 }
 
 TEST(WindowPlaceTest, AFirstStartCentresTheWindowAndFitsItToASmallScreen)
@@ -278,9 +288,12 @@ TEST_F(MainWindowTest, SizeAndPlaceOutliveTheWindow)
     const QRect place(50, 60, 900, 500);
     FForm->setGeometry(place);
     FForm.reset();
-    EXPECT_FALSE(CvConfig()->WindowPlace().isEmpty());
+    EXPECT_EQ(CvConfig()->WindowPlace(), WindowPlaceText(place, false));
     FForm = std::make_unique<TMainForm>();
-    EXPECT_EQ(FForm->geometry(), place);
+    // The test's screen (800 x 800) is narrower than the window's minimum:
+    // the kept place comes back fitted into it.
+    ASSERT_EQ(FForm->screen()->availableGeometry(), QRect(0, 0, 800, 800));
+    EXPECT_EQ(FForm->geometry(), QRect(0, 60, 824, 500));
 }
 
 TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)

@@ -1,6 +1,7 @@
 #include "WindowPlace.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +12,24 @@ namespace {
 const QString MAXIMIZED_WORD = QStringLiteral("max");
 // The part of the caption that must be on a screen to drag the window back.
 constexpr QSize CAPTION_GRIP{100, 20};
+
+// A kept place that the screens show whole stays as it is, across several
+// screens too. One that runs off them (kept on a larger screen, since
+// unplugged) is fitted into the screen its caption lies on, so that the
+// buttons along its bottom and right can be reached.
+QRect FitOnScreens(const QRect& place, const QSize& minimum, const QList<QRect>& screens, const QRect& gripScreen)
+{
+    QRegion uncovered(place);
+    for (const QRect& screen : screens)
+        uncovered -= screen;
+    if (uncovered.isEmpty())
+        return place;
+    QRect fitted(place.topLeft(), place.size().boundedTo(gripScreen.size()).expandedTo(minimum));
+    fitted.moveRight(std::min(fitted.right(), gripScreen.right()));
+    fitted.moveBottom(std::min(fitted.bottom(), gripScreen.bottom()));
+    fitted.moveTopLeft(QPoint(std::max(fitted.left(), gripScreen.left()), std::max(fitted.top(), gripScreen.top())));
+    return fitted;
+}
 } // namespace
 
 QString WindowPlaceText(const QRect& normal, bool maximized)
@@ -37,14 +56,14 @@ QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList
         return {};
     const QRect place(QPoint(numbers[0], numbers[1]), QSize(numbers[2], numbers[3]).expandedTo(minimum));
     const QRect grip(place.topLeft(), CAPTION_GRIP);
-    bool reachable = false;
-    for (const QRect& screen : screens)
-        reachable = reachable || screen.intersected(grip).size() == CAPTION_GRIP;
-    if (!reachable)
+    const auto gripScreen = std::find_if(screens.begin(), screens.end(), [&grip](const QRect& screen) {
+        return screen.intersected(grip).size() == CAPTION_GRIP;
+    });
+    if (gripScreen == screens.end())
         return {};
     if (maximized)
         *maximized = parts.size() == 5;
-    return place;
+    return FitOnScreens(place, minimum, screens, *gripScreen);
 }
 
 QRect FirstWindowPlace(const QSize& size, const QSize& minimum, const QRect& screen)

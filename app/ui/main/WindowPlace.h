@@ -11,8 +11,9 @@ QString WindowPlaceText(const QRect& normal, bool maximized);
 
 // The place to open at, from the kept text: invalid when the text is not
 // readable or its caption would lie off every screen (a screen since
-// unplugged); the size is at least minimum. maximized (may be null) receives
-// the flag.
+// unplugged); the size is at least minimum. A place the screens do not show
+// whole is fitted into the screen its caption lies on. maximized (may be null)
+// receives the flag.
 QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList<QRect>& screens, bool* maximized);
 
 // The place of a window of size with nothing kept: centred on the screen's
