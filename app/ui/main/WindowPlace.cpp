@@ -13,6 +13,18 @@ const QString MAXIMIZED_WORD = QStringLiteral("max");
 // The part of the caption that must be on a screen to drag the window back.
 constexpr QSize CAPTION_GRIP{100, 20};
 
+// place with its size bounded to screen, down to minimum, and moved into it;
+// on a screen smaller than minimum the top-left corner, where the caption
+// starts, stays on the screen.
+QRect FittedInto(const QRect& place, const QSize& minimum, const QRect& screen)
+{
+    QRect fitted(place.topLeft(), place.size().boundedTo(screen.size()).expandedTo(minimum));
+    fitted.moveRight(std::min(fitted.right(), screen.right()));
+    fitted.moveBottom(std::min(fitted.bottom(), screen.bottom()));
+    fitted.moveTopLeft(QPoint(std::max(fitted.left(), screen.left()), std::max(fitted.top(), screen.top())));
+    return fitted;
+}
+
 // A kept place that the screens show whole stays as it is, across several
 // screens too. One that runs off them (kept on a larger screen, since
 // unplugged) is fitted into the screen its caption lies on, so that the
@@ -22,13 +34,7 @@ QRect FitOnScreens(const QRect& place, const QSize& minimum, const QList<QRect>&
     QRegion uncovered(place);
     for (const QRect& screen : screens)
         uncovered -= screen;
-    if (uncovered.isEmpty())
-        return place;
-    QRect fitted(place.topLeft(), place.size().boundedTo(gripScreen.size()).expandedTo(minimum));
-    fitted.moveRight(std::min(fitted.right(), gripScreen.right()));
-    fitted.moveBottom(std::min(fitted.bottom(), gripScreen.bottom()));
-    fitted.moveTopLeft(QPoint(std::max(fitted.left(), gripScreen.left()), std::max(fitted.top(), gripScreen.top())));
-    return fitted;
+    return uncovered.isEmpty() ? place : FittedInto(place, minimum, gripScreen);
 }
 } // namespace
 
@@ -68,10 +74,9 @@ QRect RestoredWindowPlace(const QString& text, const QSize& minimum, const QList
 
 QRect FirstWindowPlace(const QSize& size, const QSize& minimum, const QRect& screen)
 {
-    QRect place(QPoint(), size.boundedTo(screen.size()).expandedTo(minimum));
-    place.moveCenter(screen.center());
-    place.moveTopLeft(QPoint(std::max(place.left(), screen.left()), std::max(place.top(), screen.top())));
-    return place;
+    QRect centred(QPoint(), size);
+    centred.moveCenter(screen.center());
+    return FittedInto(centred, minimum, screen);
 }
 
 bool RestoreWindowPlace(QWidget& window, const QString& text)
