@@ -2,6 +2,7 @@
 
 #include "BasUtils.h"
 #include "EngineError.h"
+#include "ImageFileType.h"
 #include "PictureLimits.h"
 #include "RegularFile.h"
 
@@ -25,6 +26,24 @@ void OpenPicture(QFile& file, const QString& fileName)
     QString reason;
     if (!TRegularFile::Open(file, fileName, TReadKind::Picture, &reason))
         RaiseUnreadable(fileName, reason);
+}
+
+// Where the picture's first bytes tell its kind, the reader takes that kind's
+// handler straight away. Left to find the kind itself, Qt asks every
+// installed image plugin whether it can read the picture, loading them all
+// with their libraries: with Debian's image format plugins installed, that
+// cost the main window's first paint 6 ms.
+void ChooseHandlerBySignature(QImageReader& reader)
+{
+    const char* format = nullptr;
+    switch (ImageTypeOfHead(reader.device()->peek(8))) {
+    case IMAGE_TYPE_BMP: format = "bmp"; break;
+    case IMAGE_TYPE_PNG: format = "png"; break;
+    case IMAGE_TYPE_JPEG: format = "jpeg"; break;
+    default: return;
+    }
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
 }
 
 // The size the picture says it has, refused before anything is decoded when
@@ -64,6 +83,7 @@ QSize GPImageSize(const QString& fileName)
     QFile file;
     OpenPicture(file, fileName);
     QImageReader reader(&file);
+    ChooseHandlerBySignature(reader);
     return CheckedSize(reader, fileName);
 }
 
@@ -72,6 +92,7 @@ QImage LoadGPImage(const QString& fileName)
     QFile file;
     OpenPicture(file, fileName);
     QImageReader reader(&file);
+    ChooseHandlerBySignature(reader);
     CheckedSize(reader, fileName);
     QImage image = reader.read();
     if (image.isNull())
@@ -89,6 +110,7 @@ QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason, int
     if (builtIn ? !file.open(QIODevice::ReadOnly) : !TRegularFile::Open(file, fileName, kind, reason))
         return {};
     QImageReader reader(&file);
+    ChooseHandlerBySignature(reader);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {

@@ -9,7 +9,11 @@ int GetImageFileType(const QString& fileName)
     QFile file;
     if (!TRegularFile::Open(file, fileName, TReadKind::Gif))
         return IMAGE_TYPE_UNKNOWN;
-    const QByteArray head = file.read(8);
+    return ImageTypeOfHead(file.read(8));
+}
+
+int ImageTypeOfHead(const QByteArray& head)
+{
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return IMAGE_TYPE_GIF;
     if (head.startsWith("BM") && head.size() >= 6)

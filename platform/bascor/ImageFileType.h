@@ -1,5 +1,6 @@
 #pragma once
 // Picture kind by file signature, never by extension.
+#include <QByteArray>
 #include <QString>
 
 enum : int {
@@ -11,3 +12,5 @@ enum : int {
 };
 
 int GetImageFileType(const QString& fileName);
+// The kind that a file's first 8 bytes announce.
+int ImageTypeOfHead(const QByteArray& head);

@@ -1,8 +1,10 @@
 // Reading the user's files: only regular files within their kind's size, at
 // once; pictures refused in the user's words; pictures cut short noticed.
+#include "BmpEncoder.h"
 #include "EngineError.h"
 #include "GPImage.h"
 #include "PictureLimits.h"
+#include "PngEncoder.h"
 #include "RegularFile.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <ostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -80,6 +85,16 @@ QByteArray PngHeaderOnly(quint32 width, quint32 height)
     const QByteArray data = "IDAT";
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + big32(13) + header + big32(Crc32(header)) + big32(0) + data +
            big32(Crc32(data));
+}
+
+// Whether any of Qt's image format plugins is mapped into this process.
+bool ImagePluginLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos)
+            return true;
+    return false;
 }
 
 class FileReadingTest : public ::testing::Test
@@ -191,6 +206,29 @@ TEST_F(FileReadingTest, PicturesAreRefusedInTheUsersWords)
         EXPECT_TRUE(ReadGPImage(test.File, TReadKind::Logo, &reason).isNull());
         EXPECT_EQ(reason, QString::fromUtf8(test.Reason));
     }
+}
+
+// Left to find a picture's kind itself, Qt loads every installed image plugin
+// with its libraries to ask it; the kind the first bytes name is taken
+// instead, whatever the file's name says.
+TEST_F(FileReadingTest, PicturesAreReadAsTheirFirstBytesSayWithoutLoadingImagePlugins)
+{
+    // A fresh process: other tests may have loaded the plugins already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QImage image = Striped(8, 6);
+    const QString png = Write(Path("png-named.gif"), EncodePng(image, 6));
+    const QString bmp = Write(Path("bmp-named.ico"), EncodeBmp24(image));
+    EXPECT_EXIT(
+        {
+            bool same = true;
+            for (const QString& file : {png, bmp}) {
+                same = same && GPImageSize(file) == image.size() &&
+                       LoadGPImage(file).convertToFormat(QImage::Format_RGB32) == image &&
+                       ReadGPImage(file, TReadKind::Picture).convertToFormat(QImage::Format_RGB32) == image;
+            }
+            std::exit(same ? (ImagePluginLoaded() ? 2 : 0) : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileReadingTest, PicturesCutShortAreNoticedAndStillLoad)

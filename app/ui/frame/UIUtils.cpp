@@ -3,6 +3,7 @@
 #include "App.h"
 #include "BaseFrm.h"
 #include "DesignSkin.h"
+#include "GPImage.h"
 #include "ProductSettings.h"
 #include "Qamfunction.h"
 #include "RasterUtils.h"
@@ -293,11 +294,16 @@ void IdentifyProgramToTheDesktop()
     QGuiApplication::setDesktopFileName(QString::fromUtf8(product::DesktopId));
 }
 
+QPixmap ProgramPicture(const QString& file)
+{
+    return QPixmap::fromImage(ReadGPImage(file, TReadKind::Skin));
+}
+
 void GiveWindowsTheProgramIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(ProgramIconResource(size), QSize(size, size));
+        icon.addPixmap(ProgramPicture(ProgramIconResource(size)));
     QGuiApplication::setWindowIcon(icon);
 }
 

@@ -5,6 +5,7 @@
 #include "TqamButton.h"
 
 #include <QPalette>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,6 +29,11 @@ bool SkinStateFromWord(const QString& word, TqamButton::TState* state);
 // The pictures ("*.bmp", "*.jpg") of a prefix: the design-time ones built into
 // the program (":/skin/") first, then those of skinDir.
 QStringList SkinFiles(const QString& skinDir, const QString& prefix);
+
+// A picture of the program's own, compiled in or in its folder; null when it
+// is missing or unreadable. Read through ReadGPImage, which takes the handler
+// the picture's first bytes name instead of loading every image plugin to ask.
+QPixmap ProgramPicture(const QString& file);
 
 // Applies the skin files of prefix to the form's components found by object
 // name: an image takes the picture, a button the picture of the file's state

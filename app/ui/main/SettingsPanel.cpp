@@ -90,7 +90,7 @@ void TSettingsPanel::CreateControls()
     edtOutput = new TqamButtonEdit(host);
     edtOutput->setObjectName(QStringLiteral("edtOutput"));
     edtOutput->setGeometry(73, 377, 265, 22);
-    edtOutput->SetButtonIcon(QIcon(FolderIconResource()));
+    edtOutput->SetButtonIcon(QIcon(ProgramPicture(FolderIconResource())));
     btnTarget = NewTextButton("btnTarget", tr("Find target"), QRect(345, 376, 88, 23), host);
     lblSWFTitle = NewLabel("lblSWFTitle", tr("Title"), QPoint(44, 410), Qt::AlignRight | Qt::AlignVCenter, host);
     edtTitle = new TqamEdit(host);
@@ -207,9 +207,9 @@ void TSettingsPanel::LoadFormatIcons()
         const QString file = FormatIconFile(static_cast<TVideoFormat>(cbVF->itemData(i).toInt()));
         if (file.isEmpty())
             continue;
-        QPixmap picture(folder + file);
+        QPixmap picture = ProgramPicture(folder + file);
         if (picture.isNull())
-            picture.load(DesignVideoIconDir() + file);
+            picture = ProgramPicture(DesignVideoIconDir() + file);
         if (!picture.isNull())
             cbVF->setItemIcon(i, QIcon(picture));
     }

@@ -9,6 +9,7 @@
 #include "NameAliases.h"
 #include "Prompts.h"
 #include "TaskReadAhead.h"
+#include "UIUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,7 +151,7 @@ QIcon TTaskListView::RowIcon(int index)
     if (index < 0 || index >= ROW_ICON_COUNT)
         return {};
     if (icons[index].isNull())
-        icons[index] = QIcon(RowIconResource(index));
+        icons[index] = QIcon(ProgramPicture(RowIconResource(index)));
     return icons[index];
 }
 
