@@ -234,6 +234,7 @@ int RunProgram(int argc, char** argv)
     QApplication application(argc, argv);
     platformGuard.reset();
     IdentifyProgramToTheDesktop();
+    UseTheSkinsLightPalette();
     std::future<QString> fontFamily;
     if (!request.FCmdLineMode) {
         fontFamily = std::async(std::launch::async, [fontConfigRead] {

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -347,6 +348,32 @@ TEST(BaseUIFormTest, EveryWindowShowsAsTheProgramsDesktopEntry)
     TBaseUIForm dialog;
     EXPECT_EQ(dialog.windowIcon().availableSizes(), sizes);
     EXPECT_FALSE(dialog.windowIcon().pixmap(32).isNull());
+}
+
+// Under a dark desktop colour scheme the skin's dark texts stay on light
+// fields: an edit on the window and the drop-down list of a list box, which
+// is a window of its own.
+TEST(BaseUIFormTest, TheSkinnedWindowsStayLightUnderADarkDesktop)
+{
+    const QPalette desktops = QApplication::palette();
+    QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    UseTheSkinsLightPalette();
+    TBaseUIForm dialog;
+    auto* edit = new QLineEdit(&dialog);
+    auto* list = new QComboBox(&dialog);
+    list->addItem(QStringLiteral("MP4"));
+    for (const QWidget* field : {static_cast<QWidget*>(edit), static_cast<QWidget*>(list->view())}) {
+        EXPECT_GT(field->palette().color(QPalette::Base).lightness(), 200);
+        EXPECT_LT(field->palette().color(QPalette::Text).lightness(), 100);
+    }
+    // None of the colours is left to be filled in from the desktop's theme.
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        EXPECT_TRUE(QApplication::palette().isBrushSet(QPalette::Inactive, static_cast<QPalette::ColorRole>(role)))
+            << role;
+    QApplication::setPalette(desktops);
 }
 
 TEST(SetControlValueTest, EachControlKindShowsTheValueAndFiresNothing)

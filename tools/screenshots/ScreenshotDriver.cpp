@@ -3,6 +3,7 @@
 // The folder defaults to "screenshots"; names pick windows (all by default).
 #include "ProductSettings.h"
 #include "ScreenshotWindows.h"
+#include "UIUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ bool Shoot(const TScreenshotWindow& entry, const QDir& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    UseTheSkinsLightPalette();
     // Without the services object the windows show the application's name as
     // their title: show the product's, as the program does.
     QApplication::setApplicationName(QStringLiteral("%1 %2").arg(QLatin1String(product::MakerWord),

@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -287,6 +288,41 @@ QPalette FormTextPalette(QPalette palette, const QColor& text)
         palette.setColor(QPalette::Disabled, role, disabledText);
     }
     return palette;
+}
+
+void UseTheSkinsLightPalette()
+{
+    // The colours the windows were drawn with: for each role the active and
+    // inactive colour, then the disabled one.
+    struct TRoleColours
+    {
+        QPalette::ColorRole Role;
+        QRgb Enabled;
+        QRgb Disabled;
+    };
+    static constexpr TRoleColours SKIN_COLOURS[] = {
+        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},    {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},
+        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},         {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
+        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},          {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
+        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},          {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::ButtonText, 0xFF000000, 0xFFBEBEBE},    {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},
+        {QPalette::Window, 0xFFEFEFEF, 0xFFEFEFEF},        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
+        {QPalette::Highlight, 0xFF308CC6, 0xFF919191},     {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},          {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
+        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7}, {QPalette::NoRole, 0xFF000000, 0xFF000000},
+        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},   {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    // Each colour is set, so that none is filled in from the desktop's theme
+    // (a style's standard palette follows a dark scheme too).
+    QPalette palette;
+    for (const TRoleColours& colours : SKIN_COLOURS) {
+        const QColor enabled = QColor::fromRgba(colours.Enabled);
+        palette.setColor(QPalette::Active, colours.Role, enabled);
+        palette.setColor(QPalette::Inactive, colours.Role, enabled);
+        palette.setColor(QPalette::Disabled, colours.Role, QColor::fromRgba(colours.Disabled));
+    }
+    QApplication::setPalette(palette);
 }
 
 void IdentifyProgramToTheDesktop()

@@ -72,6 +72,13 @@ void ApplyLocaleFont(QWidget* form, int languageId);
 // and a light grey while it is disabled, so a disabled control reads as one.
 QPalette FormTextPalette(QPalette palette, const QColor& text);
 
+// The skinned windows are drawn light: their fields and lists white, their
+// texts dark. The program's widgets keep those light colours whatever the
+// desktop's colour scheme, so that a dark one does not put the skin's dark
+// texts on dark fields; the desktop's own dialogs keep its colours. Called
+// once, before any window.
+void UseTheSkinsLightPalette();
+
 // Docks, task bars and window lists show the program as its installed desktop
 // entry: the entry's name is the program's application id, given before any
 // window is shown.
