@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -61,6 +63,12 @@ void AddPicturePreview(QFileDialog& dialog)
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    // The preview's column comes on top of the dialog's size, so that the
+    // file list keeps the width it has without it (its sizes and dates were
+    // cut off), as far as the screen has room.
+    const int wanted = dialog.width() + PreviewSize + grid->horizontalSpacing();
+    const QScreen* screen = dialog.screen();
+    dialog.resize(screen ? std::min(wanted, screen->availableGeometry().width()) : wanted, dialog.height());
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
         const QPixmap picture = QFileInfo(path).isFile() ? PreviewPicture(path) : QPixmap();
         preview->setPixmap(picture);
