@@ -12,6 +12,7 @@
 #include "TqamImage.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
