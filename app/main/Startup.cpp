@@ -234,9 +234,9 @@ int RunProgram(int argc, char** argv)
     QApplication application(argc, argv);
     platformGuard.reset();
     IdentifyProgramToTheDesktop();
-    UseTheSkinsLightPalette();
     std::future<QString> fontFamily;
     if (!request.FCmdLineMode) {
+        UseTheSkinsLightPalette();
         fontFamily = std::async(std::launch::async, [fontConfigRead] {
             fontConfigRead.wait();
             return FormFontFamily();

@@ -139,13 +139,12 @@ bool GPImageCutShort(const QString& fileName)
     constexpr qint64 TAIL = 1024;
     file.seek(std::max<qint64>(0, file.size() - TAIL));
     const QByteArray tail = file.read(TAIL);
-    if (head.startsWith("\x89PNG"))
-        return !tail.contains("IEND");
-    if (head.startsWith("\xFF\xD8"))
-        return !tail.contains("\xFF\xD9");
-    if (head.startsWith("BM"))
-        return file.size() < BitmapLength(head);
-    return false;
+    switch (ImageTypeOfHead(head.left(8))) {
+    case IMAGE_TYPE_PNG: return !tail.contains("IEND");
+    case IMAGE_TYPE_JPEG: return !tail.contains("\xFF\xD9");
+    case IMAGE_TYPE_BMP: return file.size() < BitmapLength(head);
+    default: return false;
+    }
 }
 
 void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,
