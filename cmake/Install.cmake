@@ -7,7 +7,7 @@ set(VEXO_REGISTER_DIR "" CACHE STRING
     "System config folder that receives the installation identifier; empty: the first of XDG_CONFIG_DIRS, else /etc/xdg")
 
 if(TARGET Vexo)
-  install(TARGETS Vexo Clipconv
+  install(TARGETS Vexo Clipconv VexoDownload
           RUNTIME DESTINATION ${VEXO_INSTALL_DIR}
           LIBRARY DESTINATION ${VEXO_INSTALL_DIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VEXO_INSTALL_DIR}

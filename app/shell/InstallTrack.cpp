@@ -1,15 +1,12 @@
 #include "InstallTrack.h"
 
 #include "App.h"
+#include "BlockingDownload.h"
 #include "CvConfig.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QLibrary>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -19,26 +16,30 @@ constexpr int TRANSFER_TIMEOUT_MS = 20000;
 // The partner status is a short number; a larger answer is not one.
 constexpr qint64 MAX_ANSWER_SIZE = 65536;
 
+// Loaded once, when the first request is made; null (and logged) when the
+// library beside the program is missing or broken.
+TBlockingDownloadFunction DownloadFunction()
+{
+    static const TBlockingDownloadFunction function = [] {
+        QLibrary library(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                         + QLatin1String(BlockingDownloadLibrary));
+        auto found = reinterpret_cast<TBlockingDownloadFunction>(library.resolve(BlockingDownloadSymbol));
+        if (!found)
+            WriteLog(QStringLiteral("install track: no web requests: ") + library.errorString());
+        return found;
+    }();
+    return function;
+}
+
 // The answer's body, or nothing when the request failed (no connection, an
 // HTTP error status, a timeout, an oversized answer).
 std::optional<QByteArray> BlockingDownload(const QString& url)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(TRANSFER_TIMEOUT_MS);
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QNetworkReply* watched = reply.get();
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched](qint64 received, qint64) {
-        if (received > MAX_ANSWER_SIZE)
-            watched->abort();
-    });
-    if (!reply->isFinished())
-        loop.exec();
-    if (reply->error() != QNetworkReply::NoError)
+    const TBlockingDownloadFunction download = DownloadFunction();
+    QByteArray body;
+    if (!download || !download(url, TRANSFER_TIMEOUT_MS, MAX_ANSWER_SIZE, body))
         return std::nullopt;
-    return reply->readAll();
+    return body;
 }
 
 bool IsBlankOrControl(char c)

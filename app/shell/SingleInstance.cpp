@@ -1,9 +1,9 @@
 #include "SingleInstance.h"
 
+#include "LocalLineServer.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -34,8 +34,6 @@ QByteArray EncodeMessage(unsigned msg, qintptr wParam, qintptr lParam)
 }
 
 const QByteArray FILES_WORD = QByteArrayLiteral("files ");
-// Far more than any list a desktop hands over on a command line.
-constexpr qint64 MAX_LINE = 4 * 1024 * 1024;
 
 QByteArray EncodeFiles(const QStringList& files)
 {
@@ -63,11 +61,7 @@ TSingleInstance::TSingleInstance(const QString& folder) : FFolder(folder.isEmpty
 {
 }
 
-TSingleInstance::~TSingleInstance()
-{
-    if (FServer)
-        FServer->close();
-}
+TSingleInstance::~TSingleInstance() = default;
 
 QString TSingleInstance::LockFileName() const
 {
@@ -102,19 +96,12 @@ bool TSingleInstance::IsFirstInstance()
     }
     FLock = std::move(lock);
 
-    // The lock is ours, so a socket left by a crashed instance is stale.
-    QLocalServer::removeServer(ServerName());
-    FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, &TSingleInstance::ReadMessages);
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
-    // Without the socket the instance still runs alone; later instances end
-    // without being able to tell it.
-    FServer->listen(ServerName());
+    // The lock is ours, so a socket left by a crashed instance is stale and
+    // listening replaces it. Without the socket the instance still runs alone;
+    // later instances end without being able to tell it.
+    FServer = std::make_unique<TLocalLineServer>();
+    connect(FServer.get(), &TLocalLineServer::LineReceived, this, &TSingleInstance::ReadMessage);
+    FServer->Listen(ServerName());
     return true;
 }
 
@@ -133,9 +120,7 @@ bool TSingleInstance::HeldByRunningWindow(const QLockFile& lock) const
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(ServerName());
-        if (socket.waitForConnected(CONNECT_TIMEOUT_MS / 2))
+        if (TLocalLineServer::Answers(ServerName(), CONNECT_TIMEOUT_MS / 2))
             return true;
         QThread::msleep(STARTING_WINDOW_MS);
     }
@@ -160,29 +145,24 @@ QString TSingleInstance::LockProblemText(int error) const
         .arg(LockFileName(), why);
 }
 
-void TSingleInstance::ReadMessages()
+void TSingleInstance::ReadMessage(const QByteArray& received)
 {
-    auto* socket = qobject_cast<QLocalSocket*>(sender());
-    if (!socket)
+    const QByteArray line = received.trimmed();
+    if (line.startsWith(FILES_WORD)) {
+        const QStringList files = DecodeFiles(line.mid(FILES_WORD.size()));
+        if (!files.isEmpty())
+            emit FilesReceived(files);
         return;
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(MAX_LINE).trimmed();
-        if (line.startsWith(FILES_WORD)) {
-            const QStringList files = DecodeFiles(line.mid(FILES_WORD.size()));
-            if (!files.isEmpty())
-                emit FilesReceived(files);
-            continue;
-        }
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 3)
-            continue;
-        bool okMsg = false, okW = false, okL = false;
-        const unsigned msg = fields[0].toUInt(&okMsg);
-        const qintptr wParam = fields[1].toLongLong(&okW);
-        const qintptr lParam = fields[2].toLongLong(&okL);
-        if (okMsg && okW && okL)
-            emit MessageReceived(msg, wParam, lParam);
     }
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != 3)
+        return;
+    bool okMsg = false, okW = false, okL = false;
+    const unsigned msg = fields[0].toUInt(&okMsg);
+    const qintptr wParam = fields[1].toLongLong(&okW);
+    const qintptr lParam = fields[2].toLongLong(&okL);
+    if (okMsg && okW && okL)
+        emit MessageReceived(msg, wParam, lParam);
 }
 
 bool TSingleInstance::PostToRunningInstance(unsigned msg, qintptr wParam, qintptr lParam) const
@@ -197,14 +177,5 @@ bool TSingleInstance::PostFilesToRunningInstance(const QStringList& files) const
 
 bool TSingleInstance::Send(const QByteArray& line) const
 {
-    QLocalSocket socket;
-    socket.connectToServer(ServerName());
-    if (!socket.waitForConnected(CONNECT_TIMEOUT_MS))
-        return false;
-    socket.write(line);
-    const bool sent = socket.waitForBytesWritten(CONNECT_TIMEOUT_MS);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(CONNECT_TIMEOUT_MS);
-    return sent;
+    return TLocalLineServer::Send(ServerName(), line, CONNECT_TIMEOUT_MS);
 }

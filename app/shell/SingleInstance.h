@@ -9,8 +9,8 @@
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class TLocalLineServer;
 
 inline constexpr unsigned WM_OTHER_INSTANCE = 1125;
 
@@ -47,7 +47,7 @@ signals:
     void FilesReceived(const QStringList& files);
 
 private:
-    void ReadMessages();
+    void ReadMessage(const QByteArray& line);
     bool Send(const QByteArray& line) const;
     bool HeldByRunningWindow(const QLockFile& lock) const;
     void ClearStaleLock(QLockFile& lock) const;
@@ -55,6 +55,6 @@ private:
 
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
-    std::unique_ptr<QLocalServer> FServer;
+    std::unique_ptr<TLocalLineServer> FServer;
     QString FLockProblem;
 };

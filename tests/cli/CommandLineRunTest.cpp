@@ -616,6 +616,21 @@ TEST_F(CommandLineRunTest, InformationOptionsAnswerAndEnd)
     EXPECT_FALSE(QFileInfo::exists(AppDataDir() + "Log.txt"));
 }
 
+// Qt Network and its libraries cost every start milliseconds; only the install
+// tracking needs them, and loads them when it asks.
+TEST_F(CommandLineRunTest, TheProgramStartsWithoutQtNetwork)
+{
+    QProcess loader;
+    QProcessEnvironment environment = Environment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(QStringLiteral(VEXO_BINARY_DIR "/Vexo"), {});
+    ASSERT_TRUE(loader.waitForFinished(60000));
+    const QString libraries = QString::fromUtf8(loader.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Widgets"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6Network"))) << libraries.toStdString();
+}
+
 TEST_F(CommandLineRunTest, RegisteringAgainKeepsTheInstallationValue)
 {
     const QByteArray registered = ReadBytes(InstallConfigFile());

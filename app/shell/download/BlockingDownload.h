@@ -1,0 +1,15 @@
+#pragma once
+// Fetching one web address, blocking, in a library of its own: the program
+// loads it, and with it Qt Network and its libraries, only when it makes a
+// request, so that its starts do without them.
+#include <QByteArray>
+#include <QString>
+
+// The answer's body, or false when the request failed (no connection, an HTTP
+// error status, no answer within timeoutMs, an answer larger than maxSize).
+using TBlockingDownloadFunction = bool (*)(const QString& url, int timeoutMs, qint64 maxSize, QByteArray& body);
+
+inline constexpr char BlockingDownloadLibrary[] = "libVexoDownload.so";
+inline constexpr char BlockingDownloadSymbol[] = "VexoBlockingDownload";
+
+extern "C" bool VexoBlockingDownload(const QString& url, int timeoutMs, qint64 maxSize, QByteArray& body);
