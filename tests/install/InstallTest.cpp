@@ -92,6 +92,13 @@ QStringList MissingLinkTargets(const QString& page)
     return missing;
 }
 
+// The engine, and the web request the install tracking loads when it asks.
+TEST_F(InstallTest, TheProgramsLibrariesAreInstalledBesideIt)
+{
+    for (const char* library : {"libClipconv.so", "libVexoDownload.so"})
+        EXPECT_TRUE(QFileInfo::exists(ProgramDir() + QLatin1String(library))) << library;
+}
+
 TEST_F(InstallTest, HelpItemsOpenManualPagesThatAreInstalledWithEveryPictureTheyShow)
 {
     // The services of the installed program: its folder is where the
