@@ -35,6 +35,7 @@ class TCvConfig : public TBaseConfig
     Q_PROPERTY(int PartnerStatus READ PartnerStatus WRITE SetPartnerStatus)
     Q_PROPERTY(QString InstallGUID READ InstallGUID WRITE SetInstallGUID)
     Q_PROPERTY(QString WindowPlace READ WindowPlace WRITE SetWindowPlace)
+    Q_PROPERTY(QString AddFilesFolder READ AddFilesFolder WRITE SetAddFilesFolder)
 
 public:
     Q_INVOKABLE explicit TCvConfig(QObject* owner = nullptr);
@@ -57,6 +58,10 @@ public:
     // writes it; empty before the first end.
     const QString& WindowPlace() const { return FWindowPlace; }
     void SetWindowPlace(const QString& value) { FWindowPlace = value; }
+    // The folder the Add files dialog last took files from, where it opens
+    // again; empty before the first.
+    const QString& AddFilesFolder() const { return FAddFilesFolder; }
+    void SetAddFilesFolder(const QString& value) { FAddFilesFolder = value; }
 
     // Notifying setters.
     TGPImageType DefImageFormat() const { return FDefImageFormat; }
@@ -114,6 +119,7 @@ private:
     TFrameTiming FDefFrameTiming = ftKeepGifLength;
     std::atomic<int> FPartnerStatus = 0;
     QString FWindowPlace;
+    QString FAddFilesFolder;
     QString FInstallGUID;
 };
 

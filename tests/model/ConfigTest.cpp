@@ -162,7 +162,7 @@ TEST_F(ConfigTest, FileIsUtf16WithBomDeclarationRootAndTableOrder)
                                   "PreviewLoop=False", "DefVideoQuality=vqHigh", "DefVideoFormat=vfAVI",
                                   "DefVideoBitrate=0", "DefOutputSuffix=", "DefImageStays=0",
                                   "DefFrameTiming=ftKeepGifLength", "PartnerStatus=0", "InstallGUID=",
-                                  "WindowPlace="}));
+                                  "WindowPlace=", "AddFilesFolder="}));
 }
 
 TEST_F(ConfigTest, ObjectWithoutPropertiesWritesOnlyTheRoot)

@@ -389,6 +389,19 @@ TEST_F(MainWindowTest, AddingByTheDialogSkipsRepeatsAndFocusesTheFirstRow)
     EXPECT_EQ(FList->topLevelItemCount(), 2);
 }
 
+TEST_F(MainWindowTest, TheAddDialogOpensWhereItLastTookFilesAfterARestartToo)
+{
+    AddByDialog({MakeGif("a.gif")});
+    AddByDialog({});  // cancelled: the folder stays
+    EXPECT_EQ(FPrompts->LastDir, FFiles.path());
+    FForm.reset();
+    EXPECT_EQ(CvConfig()->AddFilesFolder(), FFiles.path());
+    FForm = std::make_unique<TMainForm>();
+    FForm->show();
+    AddByDialog({});
+    EXPECT_EQ(FPrompts->LastDir, FFiles.path());
+}
+
 TEST_F(MainWindowTest, EveryValidFileIsAddedAndTheRefusedAreNamedTogether)
 {
     AddByDialog({MakeGif("first.gif")});

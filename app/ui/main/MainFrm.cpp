@@ -85,6 +85,8 @@ TMainForm::TMainForm(QWidget* parent)
     FPanel->SetupVideoMode(logicalDpiX() == 96);
     const TCvConfig* config = CvConfig();
     FOpenMaximized = RestoreWindowPlace(*this, config ? config->WindowPlace() : QString());
+    if (config)
+        TaskList()->SetAddFolder(config->AddFilesFolder());
     // The first Convert click then finds the encoder's libraries open; the
     // window's icon waits for the first paint too.
     TFirstPaintWatch::Then(*this, [this] {
@@ -457,6 +459,7 @@ void TMainForm::SaveConfiguration() const
         return;
     if (FShown)
         config->SetWindowPlace(WindowPlaceText(NormalGeometry(), IsMaximizedToWorkArea()));
+    config->SetAddFilesFolder(TaskList()->AddFolder());
     ::SaveConfiguration();
 }
 

@@ -76,6 +76,9 @@ public:
 
     // Commands. The add dialog, then AddFiles; false when cancelled.
     bool AddByDialog();
+    // The folder the add dialog opens in: the one it last took files from.
+    const QString& AddFolder() const { return FLastFolder; }
+    void SetAddFolder(const QString& folder) { FLastFolder = folder; }
     // Adds the files in order, skipping those already in the list, showing
     // each row as it comes; the first new row becomes the focused one. The
     // files the project refuses are named together in one message at the end,

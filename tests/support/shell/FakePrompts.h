@@ -26,6 +26,8 @@ public:
     std::deque<QString> FolderAnswers;
     std::deque<QColor> ColorAnswers;        // an invalid colour cancels
     bool OpenResult = true;
+    // The folder the last file dialog was opened in.
+    QString LastDir;
 
     void ShowMessage(const QString& text, const QString& caption, TMsgIcon) override
     {
@@ -47,19 +49,21 @@ public:
         Calls << QStringLiteral("CloseQuestion");
         FClosed = true;
     }
-    QStringList GetOpenFileNames(QWidget*, const QString& caption, const QString&, const QString& filter,
+    QStringList GetOpenFileNames(QWidget*, const QString& caption, const QString& dir, const QString& filter,
                                  QString* selectedFilter) override
     {
         Calls << QStringLiteral("GetOpenFileNames ") + caption;
+        LastDir = dir;
         LastFilter = filter;
         const QStringList names = Take(FileAnswers, QStringList());
         if (selectedFilter && !names.isEmpty() && selectedFilter->isEmpty())
             *selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
         return names;
     }
-    QString GetOpenFileName(QWidget*, const QString& caption, const QString&, const QString& filter) override
+    QString GetOpenFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override
     {
         Calls << QStringLiteral("GetOpenFileName ") + caption;
+        LastDir = dir;
         LastFilter = filter;
         const QStringList names = Take(FileAnswers, QStringList());
         return names.isEmpty() ? QString() : names.first();
