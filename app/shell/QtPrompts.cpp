@@ -10,12 +10,14 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -73,6 +75,21 @@ void AddPicturePreview(QFileDialog& dialog)
         const QPixmap picture = QFileInfo(path).isFile() ? PreviewPicture(path) : QPixmap();
         preview->setPixmap(picture);
     });
+}
+
+// The detail view's size, type and date columns as wide as their texts, the
+// name taking the rest: Qt's own division gave the name column the room and
+// cut the others to "13....KiB" and "GIF...age".
+void FitFileColumns(QFileDialog& dialog)
+{
+    auto* details = dialog.findChild<QTreeView*>();
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 // Asks a file manager on the session bus to show the file selected.
@@ -155,6 +172,12 @@ void TQtPrompts::CloseQuestion()
         FQuestion->done(QDialog::Rejected);
 }
 
+void TQtPrompts::SetUpPictureDialog(QFileDialog& dialog)
+{
+    AddPicturePreview(dialog);
+    FitFileColumns(dialog);
+}
+
 QStringList TQtPrompts::GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
                                          const QString& filter, QString* selectedFilter)
 {
@@ -165,7 +188,7 @@ QStringList TQtPrompts::GetOpenFileNames(QWidget* parent, const QString& caption
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
-    AddPicturePreview(dialog);
+    SetUpPictureDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     if (selectedFilter)

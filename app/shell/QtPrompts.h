@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+class QFileDialog;
+
 class TQtPrompts : public IPrompts
 {
 public:
@@ -27,6 +29,10 @@ public:
 
     // The picture a message box shows for icon; null for none.
     static QPixmap IconPicture(TMsgIcon icon);
+    // Qt's own file dialog as the add dialog shows it: a preview of the
+    // picture under the cursor beside the list, the detail columns fitted to
+    // their texts.
+    static void SetUpPictureDialog(QFileDialog& dialog);
 
 protected:
     // The window a message box belongs to: the open dialog, else the active

@@ -1,0 +1,66 @@
+// The add dialog as Qt's own file dialog shows it.
+#include "QtPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace {
+
+TEST(PictureDialogTest, TheListShowsEveryColumnWholeBesideThePreview)
+{
+    QTemporaryDir folder;
+    // The dialog keeps its state in Qt's settings: the test's own, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath(QStringLiteral("settings")));
+    // Sparse files: sizes of many digits without the disk space.
+    const struct
+    {
+        const char* Name;
+        qint64 Size;
+    } files[] = {{"clip.gif", 130'870'000}, {"photo.jpeg", 13'632}, {"still.png", 626}};
+    for (const auto& f : files) {
+        QFile file(folder.filePath(QLatin1String(f.Name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(f.Size));
+    }
+
+    QFileDialog dialog(nullptr, QStringLiteral("Add files"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* details = dialog.findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr);
+    // Narrow columns, as a user may leave them; Qt keeps them in its settings.
+    for (int column = 1; column < details->header()->count(); ++column)
+        details->header()->resizeSection(column, 30);
+    TQtPrompts::SetUpPictureDialog(dialog);
+    dialog.show();
+    const QDeadlineTimer deadline(10000);
+    while (details->model()->rowCount(details->rootIndex()) < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(details->model()->rowCount(details->rootIndex()), 3);
+
+    EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("lblPreview")), nullptr);
+    // A cell's text has the focus frame's margin and a pixel on each side.
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    const QHeaderView* header = details->header();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 1; column < header->count(); ++column) {
+            const QString text = details->model()->index(row, column, details->rootIndex()).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(text) + margins)
+                << "the text is cut";
+        }
+    }
+}
+
+} // namespace
