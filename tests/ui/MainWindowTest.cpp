@@ -797,6 +797,22 @@ TEST_F(MainWindowTest, MoreInfoOpensTheOutputSettingsOfTheFocusedTask)
     EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), "changed");
 }
 
+TEST_F(MainWindowTest, FilesHandedOverWhileOutputSettingsAreOpenLeaveThePanelOnTheFocusedRow)
+{
+    AddByDialog({MakeGif("a.gif")});
+    const QString handedOver = MakeGif("c.gif");
+    FForm->SetOutputInfoDialog([this, handedOver](TCvProj&, TCvTask& task, QWidget*) {
+        FForm->AddDroppedFiles({handedOver});  // another start's files
+        task.FOutputName = "changed";
+        return true;
+    });
+    FindControl<QAbstractButton>(FPanel, "btnTaskInfo")->click();
+    ASSERT_EQ(FList->topLevelItemCount(), 2);
+    EXPECT_EQ(FList->TaskOfRow(0)->FOutputName, "changed");
+    EXPECT_EQ(FList->FocusedTask(), FList->TaskOfRow(1));
+    EXPECT_EQ(FindControl<TqamEdit>(FPanel, "edtTitle")->text(), "c");
+}
+
 TEST_F(MainWindowTest, ClosingDuringARunAsksFirst)
 {
     FForm->SetRunPart(std::make_unique<TAskingRunPart>(*FForm));

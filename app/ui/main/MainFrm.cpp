@@ -471,6 +471,13 @@ void TMainForm::OtherInstanceStarted()
         showNormal();
     raise();
     activateWindow();
+    // A dialog open over the window stays on top of it: raised alone, the
+    // window hid the dialog that holds its input, and looked frozen.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TMainForm::SetTrackingAddresses(const QString& trackUrl, const QString& partnerUrl)

@@ -329,7 +329,9 @@ void TSettingsPanel::btnTaskInfoClick()
     if (!focused || !FOutputInfoDialog)
         return;
     if (FOutputInfoDialog(*focused)) {
-        ShowTaskSettings(focused);
+        // Files handed over by another start while the dialog was open have
+        // moved the focus on: the panel shows the row the user now sees.
+        ShowTaskSettings(FList.FocusedTask());
         FList.RefreshOutputFormatColumn();
     }
 }
