@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QList>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -101,6 +102,35 @@ bool SendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
     return true;
 }
 
+// Appends what fd has to pending, up to a little more than the longest line;
+// true when the connection has ended (or failed).
+bool ReadAvailable(int fd, QByteArray& pending)
+{
+    char buffer[65536];
+    while (pending.size() <= MAX_LINE) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            pending.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+    return false;
+}
+
+// The lines of pending that have ended with '\n', without it; the rest stays.
+QList<QByteArray> TakeEndedLines(QByteArray& pending)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
+        lines << pending.mid(start, end - start);
+    pending.remove(0, start);
+    return lines;
+}
+
 // Only the user's own processes may talk to the server: the socket file is
 // the user's alone, and a peer of another user is not heard either way.
 bool PeerIsThisUser(int fd)
@@ -187,34 +217,24 @@ void TLocalLineServer::AcceptConnections()
     }
 }
 
-// Reads what the connection has; its complete lines go out one by one. At its
-// end (or when it sends too much) the connection goes, and with it a last line
-// that was never ended.
+// Reads what the connection has and hands on its ended lines. At its end (or
+// when it sends too much) the connection goes, and with it a last line that
+// was never ended. The lines go out after the reading, with the connection's
+// notifier off: a receiver may run an event loop (a message box), in which
+// this connection must neither be read again nor go away.
 void TLocalLineServer::ReadFrom(TConnection& connection)
 {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(connection.Fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            Drop(connection);
-            return;
-        }
-        connection.Pending.append(buffer, n);
-        qsizetype end;
-        while ((end = connection.Pending.indexOf('\n')) >= 0) {
-            const QByteArray line = connection.Pending.left(end);
-            connection.Pending.remove(0, end + 1);
-            emit LineReceived(line);
-        }
-        if (connection.Pending.size() > MAX_LINE) {
-            Drop(connection);
-            return;
-        }
-    }
+    const bool ended = ReadAvailable(connection.Fd.Get(), connection.Pending);
+    const QList<QByteArray> lines = TakeEndedLines(connection.Pending);
+    const bool keep = !ended && connection.Pending.size() <= MAX_LINE;
+    if (keep)
+        connection.Notifier.setEnabled(false);
+    else
+        Drop(connection);
+    for (const QByteArray& line : lines)
+        emit LineReceived(line);
+    if (keep)
+        connection.Notifier.setEnabled(true);
 }
 
 // The connection goes once its notifier's signal has returned.

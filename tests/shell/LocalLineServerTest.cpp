@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <future>
@@ -66,6 +68,32 @@ TEST(LocalLineServerTest, EndedLinesArriveInOrderAndAnOverlongOneIsDropped)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(TLocalLineServer::Send(path, "after\n", TIMEOUT_MS));
     EXPECT_EQ(lines.Wait(1), QStringList({"after"}));
+}
+
+// The window answers some lines with a message box, whose event loop runs
+// while the connection has more to say or has ended.
+TEST(LocalLineServerTest, AReceiverThatRunsAnEventLoopGetsTheRestAfterwardsInOrder)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/channel");
+    TLocalLineServer server;
+    ASSERT_TRUE(server.Listen(path));
+    QStringList heard;
+    QObject::connect(&server, &TLocalLineServer::LineReceived, &server, [&heard](const QByteArray& line) {
+        heard << QString::fromUtf8(line);
+        if (heard.size() == 1) {
+            QEventLoop box;
+            QTimer::singleShot(200, &box, &QEventLoop::quit);
+            box.exec();
+            heard << QStringLiteral("(box closed)");
+        }
+    });
+    ASSERT_TRUE(TLocalLineServer::Send(path, "one\ntwo\n", TIMEOUT_MS));
+    const QDeadlineTimer deadline(10000);
+    while (heard.size() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(heard, QStringList({"one", "(box closed)", "two"}));
 }
 
 TEST(LocalLineServerTest, NothingAnswersOnceTheServerIsGoneOrCouldNotListen)
