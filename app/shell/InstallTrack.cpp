@@ -22,7 +22,7 @@ TBlockingDownloadFunction DownloadFunction()
 {
     static const TBlockingDownloadFunction function = [] {
         QLibrary library(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                         + QLatin1String(BlockingDownloadLibrary));
+                         + QLatin1String(VEXO_DOWNLOAD_LIBRARY));
         auto found = reinterpret_cast<TBlockingDownloadFunction>(library.resolve(BlockingDownloadSymbol));
         if (!found)
             WriteLog(QStringLiteral("install track: no web requests: ") + library.errorString());

@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The answer's body, or false when the request failed (no connection, an HTTP
-// error status, no answer within timeoutMs, an answer larger than maxSize).
+// Puts the answer's body into body; false when the request failed (no
+// connection, an HTTP error status, no answer within timeoutMs, an answer
+// larger than maxSize). The build names the library's file to its loader
+// (VEXO_DOWNLOAD_LIBRARY).
 using TBlockingDownloadFunction = bool (*)(const QString& url, int timeoutMs, qint64 maxSize, QByteArray& body);
 
-inline constexpr char BlockingDownloadLibrary[] = "libVexoDownload.so";
 inline constexpr char BlockingDownloadSymbol[] = "VexoBlockingDownload";
 
 extern "C" bool VexoBlockingDownload(const QString& url, int timeoutMs, qint64 maxSize, QByteArray& body);
