@@ -224,12 +224,11 @@ void TLocalLineServer::AcceptConnections()
 // this connection must neither be read again nor go away.
 void TLocalLineServer::ReadFrom(TConnection& connection)
 {
+    connection.Notifier.setEnabled(false);
     const bool ended = ReadAvailable(connection.Fd.Get(), connection.Pending);
     const QList<QByteArray> lines = TakeEndedLines(connection.Pending);
     const bool keep = !ended && connection.Pending.size() <= MAX_LINE;
-    if (keep)
-        connection.Notifier.setEnabled(false);
-    else
+    if (!keep)
         Drop(connection);
     for (const QByteArray& line : lines)
         emit LineReceived(line);
@@ -237,10 +236,10 @@ void TLocalLineServer::ReadFrom(TConnection& connection)
         connection.Notifier.setEnabled(true);
 }
 
-// The connection goes once its notifier's signal has returned.
-void TLocalLineServer::Drop(TConnection& connection)
+// The connection goes from the event loop: the signal of its notifier, which
+// called the reading, must return first.
+void TLocalLineServer::Drop(const TConnection& connection)
 {
-    connection.Notifier.setEnabled(false);
     const TConnection* gone = &connection;
     QMetaObject::invokeMethod(
         this,

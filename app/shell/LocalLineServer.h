@@ -43,7 +43,7 @@ private:
 
     void AcceptConnections();
     void ReadFrom(TConnection& connection);
-    void Drop(TConnection& connection);
+    void Drop(const TConnection& connection);
     void Close();
 
     int FListenFd = -1;

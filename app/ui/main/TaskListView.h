@@ -132,7 +132,7 @@ private:
 
     TCvProj& FProj;
     QString FCaption;
-    QString FLastFolder; // the add dialog's folder, remembered between calls
+    QString FLastFolder; // the add dialog's folder; the window keeps it between runs
     const TCvTask* FShownTask = nullptr;
     // Set while many rows change at once, which report their checks once.
     bool FBulkChange = false;
