@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -77,19 +78,27 @@ void AddPicturePreview(QFileDialog& dialog)
     });
 }
 
-// The detail view's size, type and date columns as wide as their texts, the
-// name taking the rest: Qt's own division gave the name column the room and
-// cut the others to "13....KiB" and "GIF...age".
+// The detail view's columns as wide as their texts, fitted again when a
+// folder has been read, the name column taking what room is left: Qt's own
+// division, or widths it kept from an earlier dialog, cut the sizes and types
+// to "13....KiB" and "GIF...age". In a dialog too narrow for all of them the
+// list scrolls sideways, and the names stay whole.
 void FitFileColumns(QFileDialog& dialog)
 {
     auto* details = dialog.findChild<QTreeView*>();
-    if (!details)
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!details || !files)
         return;
-    QHeaderView* header = details->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < header->count(); ++column)
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] {
+        QHeaderView* header = details->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            details->resizeColumnToContents(column);
+            others += header->sectionSize(column);
+        }
+        details->resizeColumnToContents(0);
+        header->resizeSection(0, std::max(header->sectionSize(0), details->viewport()->width() - others));
+    });
 }
 
 // Asks a file manager on the session bus to show the file selected.

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSettings>
@@ -42,9 +43,12 @@ TEST(PictureDialogTest, TheListShowsEveryColumnWholeBesideThePreview)
     for (int column = 1; column < details->header()->count(); ++column)
         details->header()->resizeSection(column, 30);
     TQtPrompts::SetUpPictureDialog(dialog);
+    bool read = false;
+    QObject::connect(dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded, &dialog,
+                     [&read] { read = true; });
     dialog.show();
     const QDeadlineTimer deadline(10000);
-    while (details->model()->rowCount(details->rootIndex()) < 3 && !deadline.hasExpired())
+    while (!read && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     ASSERT_EQ(details->model()->rowCount(details->rootIndex()), 3);
@@ -53,7 +57,12 @@ TEST(PictureDialogTest, TheListShowsEveryColumnWholeBesideThePreview)
     // A cell's text has the focus frame's margin and a pixel on each side.
     const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
     const QHeaderView* header = details->header();
+    // A narrow dialog scrolls its columns rather than squeezing the names.
+    dialog.resize(620, 380);
+    QCoreApplication::processEvents();
     for (int row = 0; row < 3; ++row) {
+        const QString name = details->model()->index(row, 0, details->rootIndex()).data().toString();
+        EXPECT_GE(header->sectionSize(0), details->fontMetrics().horizontalAdvance(name) + margins) << name.toStdString();
         for (int column = 1; column < header->count(); ++column) {
             const QString text = details->model()->index(row, column, details->rootIndex()).data().toString();
             SCOPED_TRACE(text.toStdString());
