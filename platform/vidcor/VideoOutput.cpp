@@ -1,5 +1,6 @@
 #include "VideoOutput.h"
 
+#include "EncoderThreads.h"
 #include "Ffvclutils.h"
 #include "PartFile.h"
 
@@ -14,7 +15,6 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,9 +155,7 @@ void TVideoOutput::ConfigureEncoder(const AVCodec* codec)
     // Pictures come from RGB through BT.601 limited range.
     ctx->colorspace = AVCOL_SPC_SMPTE170M;
     ctx->color_range = AVCOL_RANGE_MPEG;
-    // One encoding thread per core. The codecs' own choice (x264 takes one and
-    // a half per core) only adds switching while our frame thread also runs.
-    ctx->thread_count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    ctx->thread_count = EncoderThreadCount(codec->id, FSettings.Height);
     if (FSettings.BitRate > 0)
         ctx->bit_rate = FSettings.BitRate;
     if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
