@@ -101,12 +101,12 @@ void TBaseImage2Video::RaiseTooManyFrames() const
                    .arg(MAX_VIDEO_FRAMES));
 }
 
-void TBaseImage2Video::RefuseOverwritingInput(const TConvertFlagV& job, const QString& outputFile)
+void TBaseImage2Video::RefuseOverwritingInput(const QString& inputFile, const QString& outputFile)
 {
-    if (SameFile(job.FInputFile, outputFile))
+    if (SameFile(inputFile, outputFile))
         RaiseError(QStringLiteral("The output file \"%1\" is the input file \"%2\"; writing it would destroy "
                                   "the input. Choose another output name or folder.")
-                       .arg(outputFile, job.FInputFile));
+                       .arg(outputFile, inputFile));
 }
 
 int TBaseImage2Video::RoundUpTo4(int value)
@@ -242,7 +242,7 @@ bool TBaseImage2Video::LockedSetInputOutput()
 
 void TBaseImage2Video::EncodeAndMerge(bool logStartOver)
 {
-    RefuseOverwritingInput(FConvertFlag, FConvertFlag.FOutputFile);
+    RefuseOverwritingInput(FConvertFlag.FInputFile, FConvertFlag.FOutputFile);
     // Refused before anything is written, not when the encoder starts.
     const QString sizeFault = TPictureLimits::SizeFault(FOutWidth, FOutHeight);
     if (!sizeFault.isEmpty())

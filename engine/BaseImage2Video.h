@@ -47,7 +47,7 @@ public:
     QString ErrorText() const;
     // Raises an error naming both files when outputFile is the job's input,
     // whatever links or spellings lead to it.
-    static void RefuseOverwritingInput(const TConvertFlagV& job, const QString& outputFile);
+    static void RefuseOverwritingInput(const QString& inputFile, const QString& outputFile);
     int OutWidth() const { return FOutWidth; }
     int OutHeight() const { return FOutHeight; }
 

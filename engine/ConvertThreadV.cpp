@@ -81,7 +81,7 @@ TConvertThreadV::TJobOutcome TConvertThreadV::RunJob(int index)
         return TJobOutcome::Stopped;
     // Before the overwrite question, which would offer to destroy the input.
     if (FConfigFlag.FConvertMode == cmVideo)
-        TBaseImage2Video::RefuseOverwritingInput(job, job.FOutputFile);
+        TBaseImage2Video::RefuseOverwritingInput(job.FInputFile, job.FOutputFile);
     if (FOverwriteFlag != owOverwriteAll && OutputExists(job)) {
         if (!AskOverwrite(job))
             return TJobOutcome::Stopped;

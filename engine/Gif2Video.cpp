@@ -284,10 +284,16 @@ void TGif2Video::ConvertToImageSerial()
         writers.emplace(static_cast<int>(inFlight));
     std::deque<std::pair<int, std::future<void>>> writing;
     int lastPercent = -1;
+    bool failedWrite = false; // the writes still in flight come after a failed one
     const auto reportOldest = [&] {
         auto [index, done] = std::move(writing.front());
         writing.pop_front();
-        done.get();
+        try {
+            done.get();
+        } catch (const EVexoError&) {
+            failedWrite = true;
+            throw;
+        }
         ++written;
         LogOut(QString::asprintf("SaveSubImageFile over: Index %d", index));
         const int percent = static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count));
@@ -301,7 +307,6 @@ void TGif2Video::ConvertToImageSerial()
             CheckCancel();
             const QString fileName =
                 FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
-            RefuseOverwritingInput(FConvertFlag, fileName);
             parts.push_back(std::make_unique<TPartFile>(fileName));
             writing.emplace_back(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
             while (writing.size() > inFlight)
@@ -310,13 +315,21 @@ void TGif2Video::ConvertToImageSerial()
         while (!writing.empty())
             reportOldest();
     } catch (const EVexoError&) {
-        // A damaged frame, not a cancel (which is no EVexoError): the frames
-        // before it are finished by now, or soon.
-        try {
-            while (!writing.empty())
+        // A damaged frame or a failed write, not a cancel (which is no
+        // EVexoError): the frames before it are put in place. Writes in
+        // flight after a failed one are waited for, but neither counted nor
+        // put in place.
+        while (!writing.empty()) {
+            if (failedWrite) {
+                writing.front().second.wait();
+                writing.pop_front();
+                continue;
+            }
+            try {
                 reportOldest();
-        } catch (const EVexoError&) {
-            // A later failure among them: the first one is reported.
+            } catch (const EVexoError&) {
+                // A later failure among them: the first one is reported.
+            }
         }
         CommitParts(parts, written);
         throw;
@@ -335,8 +348,14 @@ std::future<void> TGif2Video::SaveSubImageFile(int index, const TPartFile& file,
                                                TWorkerPool* writers)
 {
     ComposeFrame(index);
-    std::function<void()> write =
-        writer.Writer(FCompositor->Picture(), FCompositor->Coverage(), file.Path(), file.FinalFile(), index);
+    // The check that the file is not the input (a look-up in a folder that may
+    // hold thousands of frames) runs with the write, beside the next frames.
+    std::function<void()> write = [input = FConvertFlag.FInputFile, fileName = file.FinalFile(),
+                                   save = writer.Writer(FCompositor->Picture(), FCompositor->Coverage(), file.Path(),
+                                                        file.FinalFile(), index)] {
+        RefuseOverwritingInput(input, fileName);
+        save();
+    };
     if (writers)
         return writers->Submit(std::move(write));
     std::promise<void> done;

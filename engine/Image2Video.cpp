@@ -79,7 +79,7 @@ void TImage2Video::ConvertToImageSerial()
     FImageWidth = size.width();
     FImageHeight = size.height();
     const QString outFile = FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%d", 1) + ext;
-    RefuseOverwritingInput(FConvertFlag, outFile);
+    RefuseOverwritingInput(FConvertFlag.FInputFile, outFile);
     GPDrawImageToFile(FConvertFlag.FInputFile, outFile, FImageWidth, FImageHeight);
     PostProgressMessage(100);
     PostSuccessMessage();

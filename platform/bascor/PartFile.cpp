@@ -187,14 +187,26 @@ void TPartFile::Commit()
         return;
     const QByteArray part = QFile::encodeName(FPartFile);
     const QByteArray target = QFile::encodeName(FFinalFile);
-    KeepMode(part, target);
-    if (std::rename(part.constData(), target.constData()) != 0) {
+    if (!PutInPlaceOfNothing(part, target) && !Replace(part, target)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         Discard();
         RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));
     }
     FDone = true;
     UnregisterLivePart(FLiveSlot);
+}
+
+// Where no file of the final name is there yet (the common case for a GIF's
+// thousands of frame files) one call does it, with no earlier mode to look up.
+bool TPartFile::PutInPlaceOfNothing(const QByteArray& part, const QByteArray& target)
+{
+    return renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool TPartFile::Replace(const QByteArray& part, const QByteArray& target)
+{
+    KeepMode(part, target);
+    return std::rename(part.constData(), target.constData()) == 0;
 }
 
 // The user may have made the earlier file readable to others, or not.

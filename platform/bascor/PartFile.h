@@ -54,6 +54,10 @@ public:
 
 private:
     static int WriteProblem(const QString& finalFile);
+    // Renames part to target only where target does not exist.
+    static bool PutInPlaceOfNothing(const QByteArray& part, const QByteArray& target);
+    // Renames part over target, with target's permissions.
+    static bool Replace(const QByteArray& part, const QByteArray& target);
 
     QString FFinalFile;
     QString FPartFile;

@@ -277,3 +277,24 @@ TEST_F(ImageSerialTest, DamagedFrameFailsInItsTurnAfterTheFramesBeforeIt)
         << errors[0].Text.toStdString();
 }
 } // namespace
+
+namespace {
+TEST_F(ImageSerialTest, AFrameFileNamedAsTheInputIsRefusedAndTheInputKept)
+{
+    // The GIF sits in the output folder under the name its second frame gets.
+    QDir().mkpath(Dir.filePath("out"));
+    const QString gif = WriteFrames("out/g_2.bmp", 3);
+    QFile original(gif);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    Run(Job(gif, gpitBmp, "g_"));
+    const auto errors = Recorder.Of(WM_CONVERT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Text.contains("g_2.bmp\" is the input file")) << errors[0].Text.toStdString();
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
+    EXPECT_EQ(QDir(Dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"g_1.bmp", "g_2.bmp"}));
+}
+} // namespace
