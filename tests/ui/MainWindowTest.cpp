@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, AnchoredPlacesHoldAtEverySize)
         EXPECT_EQ(InWindow("imgTop").width(), cw);
         // The panel's controls, where they are in the window.
         EXPECT_EQ(InWindow("edtOutput").topLeft(), QPoint(73, ch - 103));
-        EXPECT_EQ(InWindow("cbVF"), QRect(72, ch - 39, 234, InWindow("cbVF").height()));
+        EXPECT_EQ(InWindow("cbVF").topLeft(), QPoint(72, ch - 39));
         EXPECT_EQ(InWindow("btnExtract").topLeft(), QPoint(511, ch - 39));
         EXPECT_GE(FindControl<QWidget>(FForm.get(), "pnlLeft")->width(), 200);
         EXPECT_EQ(FindControl<QWidget>(FForm.get(), "pnlPlayerCtrl")->x(), (FindControl<QWidget>(FForm.get(), "pnlRight")->width() - 217) / 2);
@@ -720,6 +720,20 @@ TEST_F(MainWindowTest, TheHintShowsOnlyOnAnEmptyList)
     EXPECT_GT(HintPixels(), 0);
     AddByDialog({MakeGif("one.gif")});
     EXPECT_EQ(HintPixels(), 0);
+}
+
+TEST_F(MainWindowTest, ThePanelsDropDownsShowTheirLongestChoiceWholeInOneRow)
+{
+    // "Bitmap" was cut to "Bitma" in the desktop's fonts.
+    for (const char* name : {"cbVF", "cbFormat"}) {
+        const QComboBox* combo = FindControl<QComboBox>(FPanel, name);
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << name;
+    }
+    const char* row[] = {"lblSWFSize", "cbVF", "lblImageFormat", "cbFormat", "lblQuality", "cbQuality", "btnExtract"};
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_LT(FindControl<QWidget>(FPanel, row[i - 1])->geometry().right(),
+                  FindControl<QWidget>(FPanel, row[i])->x())
+            << row[i - 1] << " runs into " << row[i];
 }
 
 TEST_F(MainWindowTest, ThePanelWritesIntoTheTasks)

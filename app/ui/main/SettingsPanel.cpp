@@ -188,6 +188,7 @@ void TSettingsPanel::SetupVideoMode(bool dpi96)
         cbxBatch->move(cbxBatch->x() + 22, cbxBatch->y());
         btnExtract->move(btnExtract->x() + 22, btnExtract->y());
     }
+    FitImageFormatCombo();
     for (QLabel* label : {lblImageFormat, lblQuality, lblSWFSize})
         label->adjustSize();
     // The labels end just before their combos whatever the font's width.
@@ -197,6 +198,16 @@ void TSettingsPanel::SetupVideoMode(bool dpi96)
     OfferedFormats();
     FillVideoFormatCombo(cbVF);
     LoadFormatIcons();
+}
+
+// "Bitmap" is wider in the desktop's fonts than in the design's, which cut it
+// to "Bitma": the image format combo takes the width its longest choice needs
+// from the video format combo on its left, which has room to spare.
+void TSettingsPanel::FitImageFormatCombo()
+{
+    const int extra = std::max(0, cbFormat->sizeHint().width() - cbFormat->width());
+    cbVF->resize(cbVF->width() - extra, cbVF->height());
+    cbFormat->setGeometry(cbFormat->x() - extra, cbFormat->y(), cbFormat->width() + extra, cbFormat->height());
 }
 
 void TSettingsPanel::LoadFormatIcons()

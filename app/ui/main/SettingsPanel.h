@@ -75,6 +75,7 @@ private:
     void ColourTexts();
     void ConnectHandlers();
     void LoadFormatIcons();
+    void FitImageFormatCombo();
     // The quality only where the picture format has one (JPEG).
     void EnableQualityForFormat();
 
