@@ -9,12 +9,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -72,9 +74,20 @@ void AddPicturePreview(QFileDialog& dialog)
     const int wanted = dialog.width() + PreviewSize + grid->horizontalSpacing();
     const QScreen* screen = dialog.screen();
     dialog.resize(screen ? std::min(wanted, screen->availableGeometry().width()) : wanted, dialog.height());
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    const auto showFile = [preview](const QString& path) {
         const QPixmap picture = QFileInfo(path).isFile() ? PreviewPicture(path) : QPixmap();
         preview->setPixmap(picture);
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, showFile);
+    // A name typed (or completed) selects its file without making it current:
+    // the preview shows the file the name stands for. Several names, quoted,
+    // leave the preview on the current file.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    QObject::connect(name, &QLineEdit::textEdited, preview, [&dialog, showFile](const QString& text) {
+        if (!text.startsWith(QLatin1Char('"')))
+            showFile(text.isEmpty() ? QString() : dialog.directory().absoluteFilePath(text));
     });
 }
 

@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QSettings>
 #include <QStyle>
@@ -70,6 +73,29 @@ TEST(PictureDialogTest, TheListShowsEveryColumnWholeBesideThePreview)
                 << "the text is cut";
         }
     }
+}
+
+TEST(PictureDialogTest, ANameTypedShowsItsPictureInThePreview)
+{
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath(QStringLiteral("settings")));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("still.png"))));
+
+    QFileDialog dialog(nullptr, QStringLiteral("Add files"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TQtPrompts::SetUpPictureDialog(dialog);
+    dialog.show();
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto* preview = dialog.findChild<QLabel*>(QStringLiteral("lblPreview"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClicks(name, QStringLiteral("still.png"));
+    EXPECT_FALSE(preview->pixmap().isNull());
+    // A name no file has leaves the preview empty.
+    QTest::keyClicks(name, QStringLiteral("x"));
+    EXPECT_TRUE(preview->pixmap().isNull());
 }
 
 } // namespace
