@@ -5,9 +5,10 @@
 #include <algorithm>
 
 // Measured on 15 cores (GIF to MP4, x264 medium): 1280x720 frames took 0.85 s
-// with 15 threads and 0.72 s with 22, while 320x240 frames lost 15 % with
-// x264's 7 and nothing with 10. Every thread costs memory in proportion to
-// the picture, so short frames get no more than they use.
+// with 15 threads and 0.72 s with 22; 320x240 frames took 8 % longer with
+// x264's own 7 threads than with 15 and no longer with 11, and 64x64 frames a
+// third longer with its 2. Every thread costs memory in proportion to the
+// picture, so short frames get no more than they use.
 int EncoderThreadCount(AVCodecID codec, int height, int cores)
 {
     cores = std::max(1, cores);
