@@ -3,6 +3,7 @@
 #include "BasUtils.h"
 #include "EngineError.h"
 #include "GIFImage.h"
+#include "FrameWrites.h"
 #include "GifFrameWriter.h"
 #include "PartFile.h"
 #include "RasterUtils.h"
@@ -12,7 +13,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <deque>
 #include <future>
 #include <optional>
 
@@ -269,37 +269,20 @@ void TGif2Video::ConvertToImageSerial()
     // written before it. Declared first, so that the parts left are removed
     // after the writes in flight have ended.
     std::vector<std::unique_ptr<TPartFile>> parts;
-    size_t written = 0;
     // Declared before the writers, so that it outlives the writes in flight.
     const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw, count);
     const QString ext = writer.Extension();
     // Encoding and writing overlap with composing the next frames; without a
     // drawing hook (which expects one call at a time) up to one file per core
-    // is in flight. Files are reported written strictly in frame order.
+    // is in flight.
     const size_t inFlight = FConfigFlag.FOnCustomDraw ? 0 : static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
-    // Declared before the queue of writes: on an error it is destroyed last,
-    // so the writes in flight finish before the job ends.
+    // Declared before the writes: on an error it is destroyed last, so the
+    // writes in flight finish before the job ends.
     std::optional<TWorkerPool> writers;
     if (inFlight > 0)
         writers.emplace(static_cast<int>(inFlight));
-    std::deque<std::pair<int, std::future<void>>> writing;
-    int lastPercent = -1;
-    bool failedWrite = false; // the writes still in flight come after a failed one
-    const auto reportOldest = [&] {
-        auto [index, done] = std::move(writing.front());
-        writing.pop_front();
-        try {
-            done.get();
-        } catch (const EVexoError&) {
-            failedWrite = true;
-            throw;
-        }
-        ++written;
-        LogOut(QString::asprintf("SaveSubImageFile over: Index %d", index));
-        const int percent = static_cast<int>(RoundHalfEven((index + 1) * 100.0 / count));
-        if (percent != std::exchange(lastPercent, percent))
-            PostProgressMessage(percent);
-    };
+    TFrameWrites writes(count, inFlight, [this](const QString& line) { LogOut(line); },
+                        [this](int percent) { PostProgressMessage(percent); });
     try {
         for (int i = 0; i < count; ++i) {
             if (FGif->Images(i).EmptyRect())
@@ -308,30 +291,14 @@ void TGif2Video::ConvertToImageSerial()
             const QString fileName =
                 FConvertFlag.FOutputFile + FConvertFlag.FFilePrefix + QString::asprintf("%.*d", digits, i + 1) + ext;
             parts.push_back(std::make_unique<TPartFile>(fileName));
-            writing.emplace_back(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
-            while (writing.size() > inFlight)
-                reportOldest();
+            writes.Add(i, SaveSubImageFile(i, *parts.back(), writer, writers ? &*writers : nullptr));
         }
-        while (!writing.empty())
-            reportOldest();
+        writes.Finish();
     } catch (const EVexoError&) {
         // A damaged frame or a failed write, not a cancel (which is no
-        // EVexoError): the frames before it are put in place. Writes in
-        // flight after a failed one are waited for, but neither counted nor
-        // put in place.
-        while (!writing.empty()) {
-            if (failedWrite) {
-                writing.front().second.wait();
-                writing.pop_front();
-                continue;
-            }
-            try {
-                reportOldest();
-            } catch (const EVexoError&) {
-                // A later failure among them: the first one is reported.
-            }
-        }
-        CommitParts(parts, written);
+        // EVexoError): the frames before it are put in place.
+        writes.Settle();
+        CommitParts(parts, writes.Written());
         throw;
     }
     CommitParts(parts, parts.size());
