@@ -16,6 +16,9 @@ TEST(EncoderThreads, H264GetsThreadsByFrameHeightWithinTheCores)
         {15, 360, 11},  // one per two macroblock rows
         {15, 240, 10},  // short frames keep two thirds of the cores
         {15, 64, 10},
+        {64, 720, 22},  // many cores: tall frames as x264 would have them
+        {64, 240, 10},  // and short ones no more than they use
+        {64, 2160, 67},
         {2, 720, 3},
         {2, 64, 2},
         {1, 720, 1},
