@@ -2,8 +2,8 @@
 
 #include "BasUtils.h"
 #include "EngineError.h"
-#include "GIFImage.h"
 #include "FrameWrites.h"
+#include "GIFImage.h"
 #include "GifFrameWriter.h"
 #include "PartFile.h"
 #include "RasterUtils.h"
