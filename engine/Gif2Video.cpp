@@ -263,10 +263,11 @@ void TGif2Video::ConvertToImageSerial()
     RequireFrames();
     const int count = FGif->Count();
     const int digits = DecimalDigits(count);
-    // Every frame goes to a part file, and all are put in place only when the
-    // last is written: a cancelled run leaves no new frames among those of an
-    // earlier run, which stay as they were. A damaged frame keeps the frames
-    // written before it. Declared first, so that the parts left are removed
+    // A frame that would replace a file goes to a part file, and all are put
+    // in place only when the last is written; a frame under a new name is
+    // removed unless the run ends well. So a cancelled run leaves no new
+    // frames among those of an earlier run, which stay as they were. A
+    // damaged frame keeps the frames written before it. Declared first, so that the parts left are removed
     // after the writes in flight have ended.
     std::vector<std::unique_ptr<TPartFile>> parts;
     // Declared before the writers, so that it outlives the writes in flight.
@@ -311,17 +312,21 @@ void TGif2Video::CommitParts(const std::vector<std::unique_ptr<TPartFile>>& part
         parts[i]->Commit();
 }
 
-std::future<void> TGif2Video::SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,
+std::future<void> TGif2Video::SaveSubImageFile(int index, TPartFile& file, const TGifFrameWriter& writer,
                                                TWorkerPool* writers)
 {
     ComposeFrame(index);
-    // The check that the file is not the input (a look-up in a folder that may
-    // hold thousands of frames) runs with the write, beside the next frames.
-    std::function<void()> write = [input = FConvertFlag.FInputFile, fileName = file.FinalFile(),
-                                   save = writer.Writer(FCompositor->Picture(), FCompositor->Coverage(), file.Path(),
+    // A frame whose name is new is written where it goes (one file created,
+    // as a plain copy would), and only where a file of its name exists is
+    // there a part to rename later, and a check that the file is not the
+    // input (a look-up in a folder that may hold thousands of frames). Both
+    // run with the write, beside the next frames.
+    std::function<void()> write = [input = FConvertFlag.FInputFile, &file,
+                                   save = writer.Writer(FCompositor->Picture(), FCompositor->Coverage(),
                                                         file.FinalFile(), index)] {
-        RefuseOverwritingInput(input, fileName);
-        save();
+        if (!file.ClaimFinalName())
+            RefuseOverwritingInput(input, file.FinalFile());
+        save(file.Path());
     };
     if (writers)
         return writers->Submit(std::move(write));

@@ -68,7 +68,7 @@ private:
     void ChooseDrawSize();
     // Composes frame index and writes the part file that becomes its
     // picture (now, or on one of the writers when given).
-    std::future<void> SaveSubImageFile(int index, const TPartFile& file, const TGifFrameWriter& writer,
+    std::future<void> SaveSubImageFile(int index, TPartFile& file, const TGifFrameWriter& writer,
                                        TWorkerPool* writers);
     // Puts the first count parts in place, in frame order.
     static void CommitParts(const std::vector<std::unique_ptr<TPartFile>>& parts, size_t count);

@@ -59,21 +59,24 @@ QString TGifFrameWriter::Extension() const
     return FType == gpitBmp ? ".bmp" : FType == gpitPng ? ".png" : ".jpg";
 }
 
-std::function<void()> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask, const QString& path,
-                                              const QString& fileName, int index) const
+std::function<void(const QString& path)> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask,
+                                                                 const QString& fileName, int index) const
 {
     // The copy is made here in the one pass that the file needs anyway where possible.
     if (FHook)
-        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), path, fileName, index] {
+        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), fileName,
+                index](const QString& path) {
             GPDrawImageToFile(EncodeSubImage(picture, coverage), path, fileName, picture.width(), picture.height(),
                               index);
         };
     if (FType == gpitBmp)
-        return [path, fileName, bytes = EncodeBmp24(bmp)] { WriteFileBytes(path, bytes, fileName); };
+        return [fileName, bytes = EncodeBmp24(bmp)](const QString& path) { WriteFileBytes(path, bytes, fileName); };
     if (FType == gpitPng)
-        return [path, fileName, rgba = MaskedRgba(bmp, mask)] { WriteFileBytes(path, EncodeRgbaPng(rgba), fileName); };
+        return [fileName, rgba = MaskedRgba(bmp, mask)](const QString& path) {
+            WriteFileBytes(path, EncodeRgbaPng(rgba), fileName);
+        };
     // Without a hook, the opaque composition re-drawn on a black canvas is itself.
-    return [picture = bmp, path, fileName, type = FType, quality = FQuality] {
+    return [picture = bmp, fileName, type = FType, quality = FQuality](const QString& path) {
         SavePicture(picture, path, fileName, type, quality);
     };
 }

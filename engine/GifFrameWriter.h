@@ -1,8 +1,8 @@
 #pragma once
 // Composed GIF frames as numbered picture files: BMP, PNG with alpha where
 // the coverage mask says background, or JPEG; through the drawing hook when
-// the program set one. The files are written where the caller says (part
-// files, put in place by the caller once the whole run is complete).
+// the program set one. The files are written where the caller says (a part
+// file, or the final file where its name is new).
 #include "ByteMask.h"
 #include "ConvertTypes.h"
 
@@ -19,12 +19,12 @@ public:
 
     // ".bmp", ".png" or ".jpg".
     QString Extension() const;
-    // What writes path, the file that will be named fileName, with the
-    // composition (bmp, mask) as it is now: it works on its own copy, so it
-    // may run later or on another thread while the composition goes on (but
-    // with a hook, one at a time).
-    std::function<void()> Writer(const QImage& bmp, const TByteMask& mask, const QString& path,
-                                 const QString& fileName, int index) const;
+    // What writes the composition (bmp, mask) as it is now to the path it is
+    // given, the file that will be named fileName: it works on its own copy,
+    // so it may run later or on another thread while the composition goes on
+    // (but with a hook, one at a time).
+    std::function<void(const QString& path)> Writer(const QImage& bmp, const TByteMask& mask,
+                                                    const QString& fileName, int index) const;
 
 private:
     QByteArray EncodeSubImage(const QImage& bmp, const TByteMask& mask) const;

@@ -181,10 +181,31 @@ TPartFile::~TPartFile()
     Discard();
 }
 
+bool TPartFile::ClaimFinalName()
+{
+    if (FDone || FClaimed)
+        return FClaimed;
+    const int fd = open(QFile::encodeName(FFinalFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;  // a file there already: the part replaces it, or meets the same error
+    ::close(fd);
+    FPartFile = FFinalFile;
+    FClaimed = true;
+    // A signal ending the process removes the new file as it would the part.
+    UnregisterLivePart(FLiveSlot);
+    FLiveSlot = RegisterLivePart(QFile::encodeName(FPartFile));
+    return true;
+}
+
 void TPartFile::Commit()
 {
     if (FDone)
         return;
+    if (FClaimed) {
+        FDone = true;
+        UnregisterLivePart(FLiveSlot);
+        return;
+    }
     const QByteArray part = QFile::encodeName(FPartFile);
     const QByteArray target = QFile::encodeName(FFinalFile);
     if (!PutInPlaceOfNothing(part, target) && !Replace(part, target)) {

@@ -36,6 +36,13 @@ public:
     // reason (error, an errno value) and what the user can do about it.
     static QString WriteFailureText(const QString& file, int error);
 
+    // Where no file of the final name exists yet, creates it, empty, so that
+    // the write fills it where it goes: nothing is renamed on Commit, and
+    // Discard removes it as it would the part. Where one exists the write goes
+    // to the part. Path() then names the file to write; returns whether it is
+    // the final one. Called once, before the write, by the thread writing.
+    bool ClaimFinalName();
+
     // Renames the part over the final file; raises an error naming it.
     void Commit();
     // Removes the part now; the final file stays as it was.
@@ -62,6 +69,7 @@ private:
     QString FFinalFile;
     QString FPartFile;
     bool FDone = false;
+    bool FClaimed = false;
     int FLiveSlot = -1; // where RemoveLiveParts finds the part; -1 when it does not
 
 };
