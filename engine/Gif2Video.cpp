@@ -267,8 +267,8 @@ void TGif2Video::ConvertToImageSerial()
     // in place only when the last is written; a frame under a new name is
     // removed unless the run ends well. So a cancelled run leaves no new
     // frames among those of an earlier run, which stay as they were. A
-    // damaged frame keeps the frames written before it. Declared first, so that the parts left are removed
-    // after the writes in flight have ended.
+    // damaged frame keeps the frames written before it. Declared first, so
+    // that the parts left are removed after the writes in flight have ended.
     std::vector<std::unique_ptr<TPartFile>> parts;
     // Declared before the writers, so that it outlives the writes in flight.
     const TGifFrameWriter writer(FConvertFlag.FImageFormat, FConvertFlag.FImageQuality, FConfigFlag.FOnCustomDraw, count);
