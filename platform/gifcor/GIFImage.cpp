@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "LzwDecoder.h"
+#include "LzwStream.h"
 #include "PictureLimits.h"
 #include "RegularFile.h"
 #include "SampleGrid.h"
@@ -210,10 +211,23 @@ struct TGIFImage::Impl
     void DrawSampledInto(const TGIFSubImage& frame, QImage& samples, const TSampleGrid& grid);
     void VerifyFrame(const TGIFSubImage& frame);
     // The frame's bytes as stored, its colour indices decoded (unclipped).
+    struct TFrameHead;
     struct TDecodedIndices;
     void ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const;
+    // Reads up to most of the frame's bytes from its byte from on; returns
+    // how many, 0 at their end.
+    std::size_t ReadFramePart(const TGIFSubImage& frame, qint64 from, std::uint8_t* into, std::size_t most) const;
+    // Reads the descriptor, colour table and code size from the start of the
+    // frame's bytes (size of them); pos is then where its data blocks begin.
     // Empty on success, else what is wrong with the frame's data.
+    QString ReadHead(const TGIFSubImage& frame, const std::uint8_t* bytes, std::size_t size, TFrameHead& head,
+                     std::size_t& pos) const;
     QString DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const;
+    // Decodes the frame a row at a time, calling draw(y, indices) for every
+    // stored row on the screen, as TDecodedIndices::ForEachRow does, without
+    // holding the whole frame.
+    template <typename TDraw>
+    QString StreamRows(const TGIFSubImage& frame, TFrameHead& head, TDraw&& draw) const;
     [[noreturn]] void RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const;
 
     TGIFImage& Owner;
@@ -532,12 +546,17 @@ int ReadWord(const std::uint8_t* p)
 }
 } // namespace
 
-struct TGIFImage::Impl::TDecodedIndices
+struct TGIFImage::Impl::TFrameHead
 {
     int Width = 0; // as stored, before clipping to the screen
     int Height = 0;
     bool Interlaced = false;
     TPalette Palette{};
+    int CodeSize = 0;
+};
+
+struct TGIFImage::Impl::TDecodedIndices : TFrameHead
+{
     TScratchPool::TLease Scratch = TScratchPool::Instance().Take();
     const std::uint8_t* Pixels = nullptr; // Width x Height indices, held by the decoder in Scratch
 
@@ -557,18 +576,57 @@ struct TGIFImage::Impl::TDecodedIndices
 
 void TGIFImage::Impl::ReadFrameBytes(const TGIFSubImage& frame, std::vector<std::uint8_t>& bytes) const
 {
+    bytes.resize(static_cast<size_t>(Sources[static_cast<size_t>(frame.FIndex)].Size));
+    ReadFramePart(frame, 0, bytes.data(), bytes.size());
+}
+
+std::size_t TGIFImage::Impl::ReadFramePart(const TGIFSubImage& frame, qint64 from, std::uint8_t* into,
+                                           std::size_t most) const
+{
     const TFrameSource& source = Sources[static_cast<size_t>(frame.FIndex)];
-    bytes.resize(static_cast<size_t>(source.Size));
+    const qint64 wanted = std::min<qint64>(static_cast<qint64>(most), std::max<qint64>(source.Size - from, 0));
     qint64 done = 0;
-    while (done < source.Size) {
+    while (done < wanted) {
         // pread leaves the file position alone, so a frame can be decoded on
         // any thread while the image is otherwise idle.
-        const ssize_t got = ::pread(File.handle(), bytes.data() + done,
-                                    static_cast<size_t>(source.Size - done), source.Offset + done);
+        const ssize_t got = ::pread(File.handle(), into + done, static_cast<size_t>(wanted - done),
+                                    source.Offset + from + done);
         if (got <= 0)
             RaiseFrameError(frame, QStringLiteral("the file has changed or cannot be read any more"));
         done += got;
     }
+    return static_cast<std::size_t>(wanted);
+}
+
+QString TGIFImage::Impl::ReadHead(const TGIFSubImage& frame, const std::uint8_t* bytes, std::size_t size,
+                                  TFrameHead& head, std::size_t& pos) const
+{
+    // Descriptor (9 bytes), local colour table, LZW code size, data blocks.
+    constexpr size_t DescriptorSize = 9;
+    if (size < DescriptorSize + 1)
+        return QStringLiteral("the frame's data is incomplete");
+    // The buffers are sized from the scan: a file rewritten since must not
+    // steer them.
+    if (!SameDescriptor(Sources[static_cast<size_t>(frame.FIndex)].Descriptor, bytes))
+        RaiseFrameError(frame, QStringLiteral("the file has changed since it was read"));
+    head.Width = ReadWord(&bytes[4]);
+    head.Height = ReadWord(&bytes[6]);
+    const std::uint8_t flags = bytes[8];
+    head.Interlaced = (flags & 0x40) != 0;
+    pos = DescriptorSize;
+    if (flags & 0x80) {
+        const int count = 2 << (flags & 7);
+        if (size < pos + 3 * count + 1)
+            return QStringLiteral("the frame's data is incomplete");
+        FillPalette(head.Palette, &bytes[pos], count);
+        pos += 3 * static_cast<size_t>(count);
+    } else if (HasGlobalPalette) {
+        head.Palette = GlobalPalette;
+    } else {
+        FillGreyRamp(head.Palette, bytes[pos]);
+    }
+    head.CodeSize = bytes[pos++];
+    return QString();
 }
 
 QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const
@@ -576,37 +634,42 @@ QString TGIFImage::Impl::DecodeIndices(const TGIFSubImage& frame, TDecodedIndice
     TLzwDecoder& lzw = *decoded.Scratch;
     std::vector<std::uint8_t>& bytes = lzw.Record();
     ReadFrameBytes(frame, bytes);
-    // Descriptor (9 bytes), local colour table, LZW code size, data blocks.
-    constexpr size_t DescriptorSize = 9;
-    if (bytes.size() < DescriptorSize + 1)
-        return QStringLiteral("the frame's data is incomplete");
-    // The buffers below are sized from the scan: a file rewritten since must
-    // not steer them.
-    if (!SameDescriptor(Sources[static_cast<size_t>(frame.FIndex)].Descriptor, bytes.data()))
-        RaiseFrameError(frame, QStringLiteral("the file has changed since it was read"));
-    decoded.Width = ReadWord(&bytes[4]);
-    decoded.Height = ReadWord(&bytes[6]);
-    const std::uint8_t flags = bytes[8];
-    decoded.Interlaced = (flags & 0x40) != 0;
-    size_t pos = DescriptorSize;
-    if (flags & 0x80) {
-        const int count = 2 << (flags & 7);
-        if (bytes.size() < pos + 3 * count + 1)
-            return QStringLiteral("the frame's data is incomplete");
-        FillPalette(decoded.Palette, &bytes[pos], count);
-        pos += 3 * static_cast<size_t>(count);
-    } else if (HasGlobalPalette) {
-        decoded.Palette = GlobalPalette;
-    } else {
-        FillGreyRamp(decoded.Palette, bytes[pos]);
-    }
-    const int codeSize = bytes[pos++];
-
+    size_t pos = 0;
+    const QString fault = ReadHead(frame, bytes.data(), bytes.size(), decoded, pos);
+    if (!fault.isEmpty())
+        return fault;
     if (!lzw.JoinBlocks(pos))
         return QStringLiteral("the frame's data blocks are incomplete");
     const size_t pixels = static_cast<size_t>(decoded.Width) * static_cast<size_t>(decoded.Height);
-    decoded.Pixels = lzw.Decode(codeSize, pixels);
+    decoded.Pixels = lzw.Decode(decoded.CodeSize, pixels);
     return decoded.Pixels ? QString() : lzw.Fault();
+}
+
+template <typename TDraw>
+QString TGIFImage::Impl::StreamRows(const TGIFSubImage& frame, TFrameHead& head, TDraw&& draw) const
+{
+    // The head is at most the descriptor, a full colour table and the code size.
+    std::array<std::uint8_t, 9 + 3 * 256 + 1> start{};
+    const std::size_t got = ReadFramePart(frame, 0, start.data(), start.size());
+    std::size_t pos = 0;
+    const QString fault = ReadHead(frame, start.data(), got, head, pos);
+    if (!fault.isEmpty())
+        return fault;
+    auto from = static_cast<qint64>(pos);
+    const TLzwStream::TRead read = [&](std::uint8_t* into, std::size_t most) {
+        const std::size_t n = ReadFramePart(frame, from, into, most);
+        from += static_cast<qint64>(n);
+        return n;
+    };
+    TInterlaceRows interlaced(head.Height);
+    const int height = frame.FHeight;
+    const bool reordered = head.Interlaced;
+    const TLzwStream::TRow row = [&](int n, const std::uint8_t* indices) {
+        const int y = reordered ? interlaced.Next() : n;
+        if (y < height)
+            draw(y, indices);
+    };
+    return TLzwStream().Decode(head.CodeSize, head.Width, head.Height, read, row);
 }
 
 void TGIFImage::Impl::VerifyFrame(const TGIFSubImage& frame)
@@ -673,30 +736,38 @@ void TGIFImage::Impl::DrawSampledInto(const TGIFSubImage& frame, QImage& samples
     const QRect block = grid.SamplesIn(frame.BoundsRect());
     if (block.isEmpty())
         return;
-    TDecodedIndices decoded;
-    const QString fault = DecodeIndices(frame, decoded);
-    if (!fault.isEmpty())
-        RaiseFrameError(frame, QStringLiteral("bad LZW data: %1").arg(fault));
-    std::vector<int> columns(static_cast<size_t>(block.width()));
-    for (int x = 0; x < block.width(); ++x)
-        columns[static_cast<size_t>(x)] = grid.SourceX(block.left() + x) - frame.FLeft;
+    const auto blockWidth = static_cast<size_t>(block.width());
+    std::vector<int> columns(blockWidth);
+    for (size_t x = 0; x < blockWidth; ++x)
+        columns[x] = grid.SourceX(block.left() + static_cast<int>(x)) - frame.FLeft;
     // Rows come in stored order, which is not the screen's for an interlaced frame.
     std::vector<int> sampleRow(frame.FHeight, -1);
     for (int y = block.top(); y <= block.bottom(); ++y)
-        sampleRow[static_cast<size_t>(grid.SourceY(y) - frame.FTop)] = y;
-    const bool transparent = frame.Transparent();
-    const auto transparentIndex = static_cast<std::uint8_t>(frame.FTransparentIndex);
-    decoded.ForEachRow(frame.FHeight, [&](int y, const std::uint8_t* row) {
+        sampleRow[static_cast<size_t>(grid.SourceY(y) - frame.FTop)] = y - block.top();
+    // Only the samples' indices are kept while the frame decodes (a fraction
+    // of its pixels), and drawn once all of it has: a damaged frame draws
+    // nothing.
+    std::vector<std::uint8_t> picked(blockWidth * static_cast<size_t>(block.height()));
+    TFrameHead head;
+    const QString fault = StreamRows(frame, head, [&](int y, const std::uint8_t* row) {
         const int target = sampleRow[static_cast<size_t>(y)];
         if (target < 0)
             return;
-        QRgb* pixels = reinterpret_cast<QRgb*>(samples.scanLine(target)) + block.left();
-        for (size_t x = 0; x < columns.size(); ++x) {
-            const std::uint8_t index = row[columns[x]];
-            if (!transparent || index != transparentIndex)
-                pixels[x] = decoded.Palette[index];
-        }
+        std::uint8_t* out = picked.data() + static_cast<size_t>(target) * blockWidth;
+        for (size_t x = 0; x < blockWidth; ++x)
+            out[x] = row[columns[x]];
     });
+    if (!fault.isEmpty())
+        RaiseFrameError(frame, QStringLiteral("bad LZW data: %1").arg(fault));
+    const bool transparent = frame.Transparent();
+    const auto transparentIndex = static_cast<std::uint8_t>(frame.FTransparentIndex);
+    for (int y = 0; y < block.height(); ++y) {
+        const std::uint8_t* indices = picked.data() + static_cast<size_t>(y) * blockWidth;
+        QRgb* pixels = reinterpret_cast<QRgb*>(samples.scanLine(block.top() + y)) + block.left();
+        for (size_t x = 0; x < blockWidth; ++x)
+            if (!transparent || indices[x] != transparentIndex)
+                pixels[x] = head.Palette[indices[x]];
+    }
 }
 
 void TGIFImage::Impl::RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const

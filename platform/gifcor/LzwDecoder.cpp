@@ -1,5 +1,7 @@
 #include "LzwDecoder.h"
 
+#include "LzwStrings.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,25 +17,6 @@ constexpr std::size_t RootLead = 256;
 // Room beyond the pixels: a string is copied whole and in 8-byte steps even
 // where it runs past the last pixel.
 constexpr std::size_t OutputSlack = MaxCodes + 16;
-
-// Copies a string that lies wholly before dst in the same buffer, 8 bytes at
-// a time; it may write up to 15 bytes beyond dst + length (see OutputSlack).
-inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length)
-{
-    // The first 16 bytes without a loop: most strings end within them, and a
-    // loop whose count varies from string to string keeps being mispredicted.
-    std::uint64_t first;
-    std::uint64_t second;
-    std::memcpy(&first, src, 8);
-    std::memcpy(dst, &first, 8);
-    std::memcpy(&second, src + 8, 8);
-    std::memcpy(dst + 8, &second, 8);
-    for (std::size_t done = 16; done < length; done += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, src + done, 8);
-        std::memcpy(dst + done, &chunk, 8);
-    }
-}
 
 // Where each table entry's string stands in the output, and its length.
 struct TLzwEntry
@@ -140,7 +123,7 @@ const std::uint8_t* TLzwDecoder::Decode(int minCodeSize, std::size_t pixelCount)
         if (code < next && code - clear >= 2) [[likely]] { // a root or a defined entry
             const TLzwEntry entry = table[code];
             stringLength = entry.Length;
-            CopyString(out + pos, out + entry.Offset, stringLength);
+            CopyLzwString(out + pos, out + entry.Offset, stringLength);
         } else if (code == clear) {
             width = minCodeSize + 1;
             next = clear + 2;
@@ -149,7 +132,7 @@ const std::uint8_t* TLzwDecoder::Decode(int minCodeSize, std::size_t pixelCount)
         } else if (code == next && havePrevious && next < MaxCodes) {
             // The code being defined right now: the previous string plus its own first byte.
             stringLength = prevLength + 1;
-            CopyString(out + pos, out + prevOffset, prevLength);
+            CopyLzwString(out + pos, out + prevOffset, prevLength);
             out[pos + prevLength] = out[prevOffset];
         } else if (code == end) {
             return Fail(QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos - RootLead).arg(pixelCount));

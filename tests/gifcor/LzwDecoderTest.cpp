@@ -1,68 +1,15 @@
 #include "GIFImage.h"
-#include "GifWriter.h"
+#include "LzwCodePacker.h"
 #include "LzwDecoder.h"
+#include "RunsPicture.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace
 {
-
-// Packs codes LSB first into sub-blocks, widening the codes as a GIF encoder
-// does when the decoder's table reaches the next power of two.
-class TCodePacker
-{
-public:
-    explicit TCodePacker(int minCodeSize) : FMin(minCodeSize), FWidth(minCodeSize + 1), FNext((1 << minCodeSize) + 2) {}
-
-    int Clear() const { return 1 << FMin; }
-    int End() const { return Clear() + 1; }
-
-    // addsEntry: whether the decoder defines a table entry on this code.
-    void Put(int code, bool addsEntry)
-    {
-        FBits |= static_cast<std::uint64_t>(code) << FCount;
-        FCount += FWidth;
-        while (FCount >= 8) {
-            FBytes.push_back(static_cast<std::uint8_t>(FBits));
-            FBits >>= 8;
-            FCount -= 8;
-        }
-        if (code == Clear()) {
-            FWidth = FMin + 1;
-            FNext = Clear() + 2;
-        } else if (addsEntry && FNext < 4096) {
-            ++FNext;
-            if (FNext == (1 << FWidth) && FWidth < 12)
-                ++FWidth;
-        }
-    }
-
-    std::vector<std::uint8_t> Blocks()
-    {
-        std::vector<std::uint8_t> bytes = FBytes;
-        if (FCount > 0)
-            bytes.push_back(static_cast<std::uint8_t>(FBits));
-        std::vector<std::uint8_t> blocks;
-        for (size_t at = 0; at < bytes.size(); at += 255) {
-            const size_t n = std::min<size_t>(255, bytes.size() - at);
-            blocks.push_back(static_cast<std::uint8_t>(n));
-            blocks.insert(blocks.end(), bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
-        }
-        blocks.push_back(0);
-        return blocks;
-    }
-
-private:
-    int FMin, FWidth, FNext;
-    std::uint64_t FBits = 0;
-    int FCount = 0;
-    std::vector<std::uint8_t> FBytes;
-};
 
 struct TDecodeResult
 {
@@ -170,21 +117,9 @@ TEST(LzwDecoder, PicturesFromGiflibsEncoderDecodeExactly)
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint32_t> palette;
-        for (int i = 0; i < c.colours; ++i)
-            palette.push_back(static_cast<std::uint32_t>(i * 0x010203 + 0x102030) & 0xffffff);
-        std::vector<std::uint8_t> pixels(static_cast<size_t>(c.width * c.height));
-        std::uint8_t value = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            if (i % static_cast<size_t>(std::min(c.runLength, c.width * c.height)) == 0)
-                value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(c.colours));
-            pixels[i] = value;
-        }
-        TGifWriter writer(c.width, c.height);
-        writer.SetGlobalPalette(palette);
-        writer.AddFrame({.rect = QRect(0, 0, c.width, c.height), .interlaced = c.interlaced, .pixels = pixels});
+        const TRunsPicture picture(c.width, c.height, c.colours, c.runLength, random);
         const QString path = dir.filePath("t.gif");
-        ASSERT_TRUE(writer.Save(path));
+        ASSERT_TRUE(picture.Save(path, c.interlaced));
 
         TGIFImage gif;
         gif.LoadFromFile(path, true);
@@ -192,7 +127,7 @@ TEST(LzwDecoder, PicturesFromGiflibsEncoderDecodeExactly)
         int wrong = 0;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                wrong += image.pixel(x, y) != (0xff000000u | palette[pixels[static_cast<size_t>(y * c.width + x)]]);
+                wrong += image.pixel(x, y) != picture.Argb(x, y);
         EXPECT_EQ(wrong, 0);
     }
 }
