@@ -48,6 +48,8 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     FOut.assign(std::max(rowWidth, FKeep) + FKeep + MaxCodes + CopySlack, 0);
     const std::uint64_t pixelCount = std::uint64_t{rowWidth} * static_cast<std::uint64_t>(std::max(rows, 0));
     const auto incomplete = [] { return QStringLiteral("the frame's data blocks are incomplete"); };
+    if (pixelCount == 0)
+        return SkipToTerminator() ? QString() : incomplete();
 
     const std::uint32_t clear = 1u << minCodeSize;
     const std::uint32_t end = clear + 1;
@@ -77,97 +79,102 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     std::uint8_t* const out = FOut.data();
     const std::size_t roomNeeded = FOut.size() - MaxCodes - CopySlack;
 
-    while (pos < pixelCount) {
-        if (bitCount < codeWidth) {
-            if (codePos + 8 > codeFill && !FTerminated && !FRawEnded) {
-                FCodePos = codePos;
-                RefillCodes();
-                codePos = FCodePos;
-                codeFill = FCodeFill;
-            }
-            if (codePos + 8 <= codeFill) {
-                // Tops the reservoir up to 56..63 bits with one load; bits
-                // above the count repeat the next byte and are read again.
-                std::uint64_t chunk;
-                std::memcpy(&chunk, codes + codePos, 8);
-                bits |= chunk << bitCount;
-                codePos += static_cast<std::size_t>(63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else {
-                while (bitCount < codeWidth) {
-                    if (codePos >= codeFill) {
-                        if (!FTerminated)
-                            return incomplete();
-                        return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
-                    }
-                    bits |= std::uint64_t{codes[codePos++]} << bitCount;
-                    bitCount += 8;
-                }
-            }
-        }
-        const auto code = static_cast<std::uint32_t>(bits & ((1u << codeWidth) - 1));
-        bits >>= codeWidth;
-        bitCount -= codeWidth;
-
+    while (rowsDone < rows) {
         if (at > roomNeeded) {
             const std::size_t moved = MakeRoom(at, rowAt);
             at -= moved;
             rowAt -= moved;
             previousAt -= moved;
         }
-        std::uint8_t* const dst = out + at;
-        std::size_t length;
-        if (code < clear) { // a root: the byte itself
-            dst[0] = static_cast<std::uint8_t>(code);
-            length = 1;
-        } else if (code < next && code > end) [[likely]] { // a defined entry
-            TEntry& entry = table[code];
-            length = entry.Length;
-            const std::uint32_t age = static_cast<std::uint32_t>(pos) - entry.Offset;
-            if (age <= at) {
-                CopyLzwString(dst, dst - age, length);
-            } else {
-                std::uint32_t link = code;
-                for (std::size_t i = length; i-- > 0;) {
-                    dst[i] = lastByte[link];
-                    link = table[link].Prefix;
+        // Strings go in without a stop until the row is complete or the
+        // buffer needs moving, whichever comes first.
+        const std::size_t stop = std::min(rowAt + rowWidth, roomNeeded + 1);
+        while (at < stop) {
+            if (bitCount < codeWidth) {
+                if (codePos + 8 > codeFill && !FTerminated && !FRawEnded) {
+                    FCodePos = codePos;
+                    RefillCodes();
+                    codePos = FCodePos;
+                    codeFill = FCodeFill;
+                }
+                if (codePos + 8 <= codeFill) {
+                    // Tops the reservoir up to 56..63 bits with one load; bits
+                    // above the count repeat the next byte and are read again.
+                    std::uint64_t chunk;
+                    std::memcpy(&chunk, codes + codePos, 8);
+                    bits |= chunk << bitCount;
+                    codePos += static_cast<std::size_t>(63 - bitCount) >> 3;
+                    bitCount |= 56;
+                } else {
+                    while (bitCount < codeWidth) {
+                        if (codePos >= codeFill) {
+                            if (!FTerminated)
+                                return incomplete();
+                            return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
+                        }
+                        bits |= std::uint64_t{codes[codePos++]} << bitCount;
+                        bitCount += 8;
+                    }
                 }
             }
-            // Its newest copy: a string in use stays within the stretch held.
-            entry.Offset = static_cast<std::uint32_t>(pos);
-        } else if (code == clear) {
-            codeWidth = minCodeSize + 1;
-            next = clear + 2;
-            havePrevious = false;
-            continue;
-        } else if (code == next && havePrevious && next < MaxCodes) {
-            // The code being defined right now: the previous string plus its own first byte.
-            length = prevLength + 1;
-            const std::uint8_t* previous = out + previousAt;
-            CopyLzwString(dst, previous, prevLength);
-            dst[prevLength] = previous[0];
-        } else if (code == end) {
-            return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
-        } else {
-            return QStringLiteral("the LZW data uses code %1 before it is defined").arg(code);
-        }
+            const auto code = static_cast<std::uint32_t>(bits & ((1u << codeWidth) - 1));
+            bits >>= codeWidth;
+            bitCount -= codeWidth;
 
-        if (havePrevious) {
-            table[next] = {static_cast<std::uint32_t>(pos - prevLength), static_cast<std::uint16_t>(prevLength + 1),
-                           static_cast<std::uint16_t>(prevCode)};
-            lastByte[next] = dst[0];
-            if (next < MaxCodes) {
-                ++next;
-                if (next == (1u << codeWidth) && codeWidth < MaxCodeBits)
-                    ++codeWidth;
+            std::uint8_t* const dst = out + at;
+            std::size_t length;
+            if (code < clear) { // a root: the byte itself
+                dst[0] = static_cast<std::uint8_t>(code);
+                length = 1;
+            } else if (code < next && code > end) [[likely]] { // a defined entry
+                TEntry& entry = table[code];
+                length = entry.Length;
+                const std::uint32_t age = static_cast<std::uint32_t>(pos) - entry.Offset;
+                if (age <= at) {
+                    CopyLzwString(dst, dst - age, length);
+                } else {
+                    std::uint32_t link = code;
+                    for (std::size_t i = length; i-- > 0;) {
+                        dst[i] = lastByte[link];
+                        link = table[link].Prefix;
+                    }
+                }
+                // Its newest copy: a string in use stays within the stretch held.
+                entry.Offset = static_cast<std::uint32_t>(pos);
+            } else if (code == clear) {
+                codeWidth = minCodeSize + 1;
+                next = clear + 2;
+                havePrevious = false;
+                continue;
+            } else if (code == next && havePrevious && next < MaxCodes) {
+                // The code being defined right now: the previous string plus its own first byte.
+                length = prevLength + 1;
+                const std::uint8_t* previous = out + previousAt;
+                CopyLzwString(dst, previous, prevLength);
+                dst[prevLength] = previous[0];
+            } else if (code == end) {
+                return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
+            } else {
+                return QStringLiteral("the LZW data uses code %1 before it is defined").arg(code);
             }
+
+            if (havePrevious) {
+                table[next] = {static_cast<std::uint32_t>(pos - prevLength), static_cast<std::uint16_t>(prevLength + 1),
+                               static_cast<std::uint16_t>(prevCode)};
+                lastByte[next] = dst[0];
+                if (next < MaxCodes) {
+                    ++next;
+                    if (next == (1u << codeWidth) && codeWidth < MaxCodeBits)
+                        ++codeWidth;
+                }
+            }
+            havePrevious = true;
+            previousAt = at;
+            prevLength = length;
+            prevCode = code;
+            pos += length;
+            at += length;
         }
-        havePrevious = true;
-        previousAt = at;
-        prevLength = length;
-        prevCode = code;
-        pos += length;
-        at += length;
         while (at - rowAt >= rowWidth && rowsDone < rows) {
             row(rowsDone++, out + rowAt);
             rowAt += rowWidth;

@@ -24,7 +24,8 @@ struct TRunsPicture
     {
         for (int i = 0; i < colours; ++i)
             Palette.push_back(static_cast<std::uint32_t>(i * 0x010203 + 0x102030) & 0xffffff);
-        const size_t run = static_cast<size_t>(std::clamp<long long>(runLength, 1, std::max<long long>(Pixels.size(), 1)));
+        const auto most = std::max<long long>(static_cast<long long>(Pixels.size()), 1);
+        const auto run = static_cast<size_t>(std::clamp<long long>(runLength, 1, most));
         std::uint8_t value = 0;
         for (size_t i = 0; i < Pixels.size(); ++i) {
             if (i % run == 0)
@@ -36,7 +37,8 @@ struct TRunsPicture
     // The colour of pixel (x, y) as a decoded picture holds it.
     std::uint32_t Argb(int x, int y) const
     {
-        return 0xff000000u | Palette[Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]];
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x);
+        return 0xff000000u | Palette[Pixels[at]];
     }
 
     bool Save(const QString& path, bool interlaced) const
