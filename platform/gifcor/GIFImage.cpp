@@ -34,6 +34,13 @@ using TPalette = std::array<std::uint32_t, 256>;
 
 constexpr std::uint32_t OpaqueBlack = 0xff000000u;
 
+// A frame as messages name it: counted from 1, as the preview's counter and
+// the picture files count them.
+int FrameNumber(int index)
+{
+    return index + 1;
+}
+
 // Sequential reading of the file while it is scanned; remembers where it is
 // and whether the file ended. giflib reads every data sub-block in two small
 // calls; they are served from a buffer, since a file read per call made the
@@ -439,9 +446,11 @@ bool TGIFImage::Impl::ReadExtension(GifFileType* gif, const TScanReader& reader,
 bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, const GraphicsControlBlock& control)
 {
     const qint64 offset = reader.Pos;
-    const int index = Owner.Count();
+    const int number = FrameNumber(Owner.Count());
     if (DGifGetImageDesc(gif) == GIF_ERROR)
-        return StopOrRaise(reader, QStringLiteral("frame %1 has a bad descriptor or LZW code size (%2)").arg(index).arg(GifText(gif->Error)));
+        return StopOrRaise(reader, QStringLiteral("frame %1 has a bad descriptor or LZW code size (%2)")
+                                       .arg(number)
+                                       .arg(GifText(gif->Error)));
     // giflib keeps a record of every frame it has seen; nothing here needs it.
     GifFreeSavedImages(gif);
     gif->ImageCount = 0;
@@ -449,9 +458,9 @@ bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, con
     const GifImageDesc& desc = gif->Image;
     const QString sizeFault = TPictureLimits::MemoryFault(desc.Width, desc.Height);
     if (!sizeFault.isEmpty())
-        RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(index).arg(Owner.FFileName, sizeFault));
+        RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(number).arg(Owner.FFileName, sizeFault));
     if (!SkipFrameData(gif))
-        return StopOrRaise(reader, QStringLiteral("bad LZW data in frame %1: %2").arg(index).arg(GifText(gif->Error)));
+        return StopOrRaise(reader, QStringLiteral("bad LZW data in frame %1: %2").arg(number).arg(GifText(gif->Error)));
     AddFrame(desc, control, offset, reader.Pos);
     if (Verify)
         VerifyFrame(*Owner.FImages.back());
@@ -679,7 +688,7 @@ void TGIFImage::Impl::VerifyFrame(const TGIFSubImage& frame)
     if (!fault.isEmpty())
         RaiseError(QStringLiteral("The GIF file \"%1\" is damaged: bad LZW data in frame %2: %3")
                        .arg(Owner.FFileName)
-                       .arg(frame.FIndex)
+                       .arg(FrameNumber(frame.FIndex))
                        .arg(fault));
 }
 
@@ -773,7 +782,7 @@ void TGIFImage::Impl::DrawSampledInto(const TGIFSubImage& frame, QImage& samples
 void TGIFImage::Impl::RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const
 {
     RaiseError(QStringLiteral("Cannot decode frame %1 of the GIF file \"%2\": %3")
-                   .arg(frame.FIndex)
+                   .arg(FrameNumber(frame.FIndex))
                    .arg(Owner.FFileName, fault));
 }
 

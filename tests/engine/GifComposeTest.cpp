@@ -395,7 +395,9 @@ TEST_F(GifComposeTest, DamagedFrameFailsTheVideoInItsTurn)
         ASSERT_TRUE(RunVideoJob(recorder, gif, "damaged.mp4"));
         const auto errors = recorder.Of(WM_CONVERT_ERROR);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].Text.contains(gif) && errors[0].Text.contains(QStringLiteral("frame %1").arg(damaged)))
+        // Named as the preview counts it, from 1.
+        EXPECT_TRUE(errors[0].Text.contains(gif) &&
+                    errors[0].Text.contains(QStringLiteral("frame %1 ").arg(damaged + 1)))
             << errors[0].Text.toStdString();
         EXPECT_TRUE(recorder.Of(WM_CONVERT_SUCCESS).empty());
     }

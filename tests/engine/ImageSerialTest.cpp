@@ -273,7 +273,8 @@ TEST_F(ImageSerialTest, DamagedFrameFailsInItsTurnAfterTheFramesBeforeIt)
     EXPECT_EQ(Files(), (QStringList{"d_1.bmp", "d_2.bmp", "d_3.bmp"}));
     const auto errors = Recorder.Of(WM_CONVERT_ERROR);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].Text.contains("damaged.gif") && errors[0].Text.contains("frame 3"))
+    // The frame after the last file written, counted as the files are.
+    EXPECT_TRUE(errors[0].Text.contains("damaged.gif") && errors[0].Text.contains("frame 4 "))
         << errors[0].Text.toStdString();
 }
 } // namespace

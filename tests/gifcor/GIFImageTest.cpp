@@ -383,7 +383,8 @@ TEST_F(GIFImageTest, DamagedLzwDataIsAnErrorWhenLoadedOrDecoded)
             gif.Images(gif.Count() - 1).Bitmap();
         });
         EXPECT_TRUE(lazy.contains(path)) << lazy.toStdString();
-        EXPECT_TRUE(lazy.contains(QString("frame %1").arg(end == bytes.size() ? 2 : 1))) << lazy.toStdString();
+        // Counted from 1: the third frame, or the second where the file ends before the third.
+        EXPECT_TRUE(lazy.contains(QString("frame %1 ").arg(end == bytes.size() ? 3 : 2))) << lazy.toStdString();
     }
 }
 
