@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +39,25 @@ int LogFileNumber(const QString& fileName)
 QString ProductText(const char* setting)
 {
     return QString::fromUtf8(setting);
+}
+
+QtMessageHandler GHandlerBeforeLog = nullptr;
+
+// Qt's and its plugins' own notes (a picture library's complaint about a
+// damaged file, a platform plugin's missing feature) are technical detail for
+// the log: the terminal of a command-line run gets what the program says, and
+// only Qt's critical and fatal messages besides.
+void QtMessageToLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool named = context.category && std::strcmp(context.category, "default") != 0;
+    WriteLog(QStringLiteral("Qt: ") + (named ? QLatin1String(context.category) + QStringLiteral(": ") : QString()) +
+             message);
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (GHandlerBeforeLog)
+        GHandlerBeforeLog(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
 
 } // namespace
@@ -111,6 +132,7 @@ void TApp::StartServices()
         WriteSystemHeader();
     WriteLog(Title());
     WriteLog(QStringLiteral("Start program"));
+    GHandlerBeforeLog = qInstallMessageHandler(QtMessageToLog);
 
     SetLanguage(std::make_unique<TLanguage>(FExeDir));
     Language()->Load(QStringLiteral("English"));
@@ -126,6 +148,8 @@ void TApp::StartServices()
 void TApp::StopServices()
 {
     SetLanguage(nullptr);
+    qInstallMessageHandler(GHandlerBeforeLog);
+    GHandlerBeforeLog = nullptr;
     WriteLog(QStringLiteral("over"));
     GLog.store(nullptr);
     FLog.reset();

@@ -24,10 +24,12 @@ public:
     TApp& operator=(const TApp&) = delete;
 
     // Opens the log (with the system header on a new file), writes the start
-    // lines, loads the language "English" and creates the temporary folder.
+    // lines, sends Qt's own messages there (its critical and fatal ones to
+    // the terminal as well), loads the language "English" and creates the
+    // temporary folder.
     void StartServices();
-    // Frees the language, writes "over" and closes the log; later log lines
-    // are dropped.
+    // Frees the language, gives Qt's messages back to the handler before,
+    // writes "over" and closes the log; later log lines are dropped.
     void StopServices();
     bool Started() const { return FStarted; }
 

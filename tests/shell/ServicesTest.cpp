@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
@@ -112,6 +113,35 @@ TEST_F(ServicesTest, FirstStartWritesHeaderStartLinesAndOverLast)
     EXPECT_EQ(texts.mid(4), QStringList({"Vexo GIF to Video 1.0.0", "===============", "Vexo GIF to Video",
                                          "Start program", "not Debug Version", "while running", "over"}));
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("OS: ") + QSysInfo::prettyProductName()));
+}
+
+TEST_F(ServicesTest, QtsOwnNotesGoToTheLogAndOnlyItsCriticalOnesToTheTerminal)
+{
+    // Qt's picture readers complain about damaged files on their own; a
+    // command-line run's terminal must show only what the program says.
+    const QLoggingCategory imageIo("qt.gui.imageio");
+    {
+        TApp app(ExeDir());
+        app.StartServices();
+        testing::internal::CaptureStderr();
+        qCWarning(imageIo, "libpng error: IDAT: CRC error");
+        qWarning("This plugin does not support setting window masks");
+        qCritical("a critical note");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(terminal.find("libpng"), std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find("window masks"), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find("a critical note"), std::string::npos) << terminal;
+    }
+    const QStringList texts = LogTexts(AppData() + QStringLiteral("Log.txt"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Qt: qt.gui.imageio: libpng error: IDAT: CRC error")))
+        << qPrintable(texts.join('\n'));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Qt: This plugin does not support setting window masks")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Qt: a critical note")));
+
+    // Stopped, the handler before takes Qt's messages again.
+    testing::internal::CaptureStderr();
+    qCWarning(imageIo, "after the services");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("after the services"), std::string::npos);
 }
 
 TEST_F(ServicesTest, LaterStartAppendsWithoutHeader)
