@@ -327,6 +327,7 @@ std::future<void> TGif2Video::SaveSubImageFile(int index, TPartFile& file, const
         if (!file.ClaimFinalName())
             RefuseOverwritingInput(input, file.FinalFile());
         save(file.Path());
+        file.Written();
     };
     if (writers)
         return writers->Submit(std::move(write));

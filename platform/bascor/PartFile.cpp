@@ -197,6 +197,14 @@ bool TPartFile::ClaimFinalName()
     return true;
 }
 
+void TPartFile::Written()
+{
+    // What a signal removes are the files being written: a run of thousands
+    // of frames keeps its few slots for those.
+    UnregisterLivePart(FLiveSlot);
+    FLiveSlot = -1;
+}
+
 void TPartFile::Commit()
 {
     if (FDone)

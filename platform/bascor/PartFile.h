@@ -43,6 +43,11 @@ public:
     // the final one. Called once, before the write, by the thread writing.
     bool ClaimFinalName();
 
+    // The write has ended, whole: a signal ending the process now leaves the
+    // file (a new file where it goes, or a part, removed later as stale)
+    // instead of removing it. Commit and Discard do as before.
+    void Written();
+
     // Renames the part over the final file; raises an error naming it.
     void Commit();
     // Removes the part now; the final file stays as it was.

@@ -41,6 +41,21 @@ void WriteThenStopTwice(const QString& finalFile, const QString& finishedFile, i
     std::_Exit(0);
 }
 
+// Frames written where they go: the one being written goes with the second
+// signal, the ones written whole stay.
+void ClaimThenStopTwice(const QString& wholeFile, const QString& halfFile)
+{
+    TStopSignals stops;
+    TPartFile whole(wholeFile);
+    TPartFile half(halfFile);
+    if (!whole.ClaimFinalName() || !half.ClaimFinalName() || !WritePart(whole) || !WritePart(half))
+        std::_Exit(2);
+    whole.Written();
+    std::raise(SIGTERM);
+    std::raise(SIGTERM);
+    std::_Exit(0);
+}
+
 } // namespace
 
 TEST(StopSignalsTest, ASecondSignalEndsTheProcessOnItAndRemovesTheOutputsBeingWritten)
@@ -57,4 +72,16 @@ TEST(StopSignalsTest, ASecondSignalEndsTheProcessOnItAndRemovesTheOutputsBeingWr
         EXPECT_TRUE(QFileInfo::exists(finishedFile));
         EXPECT_FALSE(QFileInfo::exists(finalFile));
     }
+}
+
+TEST(StopSignalsTest, ASecondSignalRemovesAFrameBeingWrittenInPlaceAndKeepsTheWholeOnes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString wholeFile = folder.filePath(QStringLiteral("cat_1.png"));
+    const QString halfFile = folder.filePath(QStringLiteral("cat_2.png"));
+    EXPECT_EXIT(ClaimThenStopTwice(wholeFile, halfFile), testing::KilledBySignal(SIGTERM), "");
+    EXPECT_TRUE(QFileInfo::exists(wholeFile));
+    EXPECT_FALSE(QFileInfo::exists(halfFile));
+    EXPECT_TRUE(PartsIn(folder.path()).isEmpty());
 }
