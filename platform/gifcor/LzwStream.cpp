@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -37,16 +38,22 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     if (minCodeSize < 1 || minCodeSize > 8)
         return QStringLiteral("LZW code size %1 is out of range").arg(minCodeSize);
     FRead = &read;
-    FRaw.resize(RawPiece);
+    // Filled before they are read: not cleared, which a GIF of thousands of
+    // small frames would pay for at every frame.
+    if (!FRaw)
+        FRaw = std::make_unique_for_overwrite<std::uint8_t[]>(RawPiece);
+    if (!FCodes)
+        FCodes = std::make_unique_for_overwrite<std::uint8_t[]>(CodePiece + ReadPadding);
     FRawPos = FRawFill = FBlockLeft = 0;
     FTerminated = FRawEnded = false;
-    FCodes.assign(CodePiece + ReadPadding, 0);
     FCodePos = FCodeFill = 0;
     const auto rowWidth = static_cast<std::size_t>(std::max(width, 0));
-    // What stays held (the row being filled, or the stretch kept, whichever
-    // is longer), then as much again before the buffer moves down, and a string.
-    FOut.assign(std::max(rowWidth, FKeep) + FKeep + MaxCodes + CopySlack, 0);
     const std::uint64_t pixelCount = std::uint64_t{rowWidth} * static_cast<std::uint64_t>(std::max(rows, 0));
+    // What stays held (the row being filled, or the stretch kept, whichever
+    // is longer), then as much again before the buffer moves down, and a
+    // string; a smaller frame never moves it.
+    const std::uint64_t held = std::max(rowWidth, FKeep) + FKeep;
+    FOut.assign(static_cast<std::size_t>(std::min(held, pixelCount)) + MaxCodes + CopySlack, 0);
     const auto incomplete = [] { return QStringLiteral("the frame's data blocks are incomplete"); };
     if (pixelCount == 0)
         return SkipToTerminator() ? QString() : incomplete();
@@ -54,8 +61,11 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     const std::uint32_t clear = 1u << minCodeSize;
     const std::uint32_t end = clear + 1;
     // One more than the codes: the full table's additions land there unused.
-    std::vector<TEntry> table(MaxCodes + 1);
-    std::vector<std::uint8_t> lastByte(MaxCodes + 1);
+    // Only the roots are set now; an entry is read only once it is defined.
+    const auto tableSpace = std::make_unique_for_overwrite<TEntry[]>(MaxCodes + 1);
+    const auto lastBytes = std::make_unique_for_overwrite<std::uint8_t[]>(MaxCodes + 1);
+    TEntry* const table = tableSpace.get();
+    std::uint8_t* const lastByte = lastBytes.get();
     for (std::uint32_t code = 0; code < clear; ++code) {
         table[code] = {0, 1, 0};
         lastByte[code] = static_cast<std::uint8_t>(code);
@@ -73,7 +83,7 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     bool havePrevious = false;
     int rowsDone = 0;
     // The reader's place in locals, which the compiler keeps in registers.
-    const std::uint8_t* const codes = FCodes.data();
+    const std::uint8_t* const codes = FCodes.get();
     std::size_t codePos = 0;
     std::size_t codeFill = 0;
     std::uint8_t* const out = FOut.data();
@@ -199,7 +209,7 @@ bool TLzwStream::NextRawByte(std::uint8_t& byte)
         if (FRawEnded)
             return false;
         FRawPos = 0;
-        FRawFill = std::min((*FRead)(FRaw.data(), FRaw.size()), FRaw.size());
+        FRawFill = std::min((*FRead)(FRaw.get(), RawPiece), RawPiece);
         if (FRawFill == 0) {
             FRawEnded = true;
             return false;
@@ -212,7 +222,7 @@ bool TLzwStream::NextRawByte(std::uint8_t& byte)
 bool TLzwStream::RefillCodes()
 {
     const std::size_t left = FCodeFill - FCodePos;
-    std::memmove(FCodes.data(), FCodes.data() + FCodePos, left);
+    std::memmove(FCodes.get(), FCodes.get() + FCodePos, left);
     FCodePos = 0;
     FCodeFill = left;
     while (FCodeFill < CodePiece && !FTerminated) {
@@ -231,12 +241,12 @@ bool TLzwStream::RefillCodes()
             --FRawPos; // read again below
         }
         const std::size_t take = std::min({FBlockLeft, FRawFill - FRawPos, CodePiece - FCodeFill});
-        std::memcpy(FCodes.data() + FCodeFill, FRaw.data() + FRawPos, take);
+        std::memcpy(FCodes.get() + FCodeFill, FRaw.get() + FRawPos, take);
         FRawPos += take;
         FCodeFill += take;
         FBlockLeft -= take;
     }
-    std::fill_n(FCodes.data() + FCodeFill, ReadPadding, std::uint8_t{0});
+    std::fill_n(FCodes.get() + FCodeFill, ReadPadding, std::uint8_t{0});
     return FCodeFill > left;
 }
 

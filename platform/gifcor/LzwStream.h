@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TLzwStream
@@ -51,13 +52,13 @@ private:
 
     std::size_t FKeep;
     const TRead* FRead = nullptr;
-    std::vector<std::uint8_t> FRaw;
+    std::unique_ptr<std::uint8_t[]> FRaw;
     std::size_t FRawPos = 0;
     std::size_t FRawFill = 0;
     std::size_t FBlockLeft = 0;
     bool FTerminated = false; // the empty block was read
     bool FRawEnded = false;   // the read gave no more bytes
-    std::vector<std::uint8_t> FCodes;
+    std::unique_ptr<std::uint8_t[]> FCodes;
     std::size_t FCodePos = 0;
     std::size_t FCodeFill = 0;
     std::vector<std::uint8_t> FOut;
