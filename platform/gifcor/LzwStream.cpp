@@ -29,6 +29,25 @@ struct TEntry
     std::uint16_t Length;
     std::uint16_t Prefix;
 };
+// The roots' entries: each byte value, one long. The other entries are
+// read only once defined, so they are left as they are.
+void SetRoots(TEntry* table, std::uint8_t* lastByte, std::uint32_t clear)
+{
+    for (std::uint32_t code = 0; code < clear; ++code) {
+        table[code] = {0, 1, 0};
+        lastByte[code] = static_cast<std::uint8_t>(code);
+    }
+}
+
+// Writes the string of code from its last byte back along the prefix links.
+inline void SpellOut(const TEntry* table, const std::uint8_t* lastByte, std::uint32_t code, std::uint8_t* dst,
+                     std::size_t length)
+{
+    for (std::size_t i = length; i-- > 0;) {
+        dst[i] = lastByte[code];
+        code = table[code].Prefix;
+    }
+}
 } // namespace
 
 TLzwStream::TLzwStream(std::size_t keep) : FKeep(std::max<std::size_t>(keep, MaxCodes)) {}
@@ -37,23 +56,9 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
 {
     if (minCodeSize < 1 || minCodeSize > 8)
         return QStringLiteral("LZW code size %1 is out of range").arg(minCodeSize);
-    FRead = &read;
-    // Filled before they are read: not cleared, which a GIF of thousands of
-    // small frames would pay for at every frame.
-    if (!FRaw)
-        FRaw = std::make_unique_for_overwrite<std::uint8_t[]>(RawPiece);
-    if (!FCodes)
-        FCodes = std::make_unique_for_overwrite<std::uint8_t[]>(CodePiece + ReadPadding);
-    FRawPos = FRawFill = FBlockLeft = 0;
-    FTerminated = FRawEnded = false;
-    FCodePos = FCodeFill = 0;
     const auto rowWidth = static_cast<std::size_t>(std::max(width, 0));
     const std::uint64_t pixelCount = std::uint64_t{rowWidth} * static_cast<std::uint64_t>(std::max(rows, 0));
-    // What stays held (the row being filled, or the stretch kept, whichever
-    // is longer), then as much again before the buffer moves down, and a
-    // string; a smaller frame never moves it.
-    const std::uint64_t held = std::max(rowWidth, FKeep) + FKeep;
-    FOut.assign(static_cast<std::size_t>(std::min(held, pixelCount)) + MaxCodes + CopySlack, 0);
+    Begin(read, rowWidth, pixelCount);
     const auto incomplete = [] { return QStringLiteral("the frame's data blocks are incomplete"); };
     if (pixelCount == 0)
         return SkipToTerminator() ? QString() : incomplete();
@@ -61,15 +66,11 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     const std::uint32_t clear = 1u << minCodeSize;
     const std::uint32_t end = clear + 1;
     // One more than the codes: the full table's additions land there unused.
-    // Only the roots are set now; an entry is read only once it is defined.
     const auto tableSpace = std::make_unique_for_overwrite<TEntry[]>(MaxCodes + 1);
     const auto lastBytes = std::make_unique_for_overwrite<std::uint8_t[]>(MaxCodes + 1);
     TEntry* const table = tableSpace.get();
     std::uint8_t* const lastByte = lastBytes.get();
-    for (std::uint32_t code = 0; code < clear; ++code) {
-        table[code] = {0, 1, 0};
-        lastByte[code] = static_cast<std::uint8_t>(code);
-    }
+    SetRoots(table, lastByte, clear);
     std::uint32_t next = clear + 2;
     int codeWidth = minCodeSize + 1;
     std::uint64_t bits = 0;
@@ -88,6 +89,53 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     std::size_t codeFill = 0;
     std::uint8_t* const out = FOut.data();
     const std::size_t roomNeeded = FOut.size() - MaxCodes - CopySlack;
+    // The next code of codeWidth bits; false when the codes ran out first.
+    const auto readCode = [&](std::uint32_t& code) {
+        if (bitCount < codeWidth) {
+            if (codePos + 8 > codeFill && !FTerminated && !FRawEnded) {
+                FCodePos = codePos;
+                RefillCodes();
+                codePos = FCodePos;
+                codeFill = FCodeFill;
+            }
+            if (codePos + 8 <= codeFill) {
+                // Tops the reservoir up to 56..63 bits with one load; bits
+                // above the count repeat the next byte and are read again.
+                std::uint64_t chunk;
+                std::memcpy(&chunk, codes + codePos, 8);
+                bits |= chunk << bitCount;
+                codePos += static_cast<std::size_t>(63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else {
+                while (bitCount < codeWidth) {
+                    if (codePos >= codeFill)
+                        return false;
+                    bits |= std::uint64_t{codes[codePos++]} << bitCount;
+                    bitCount += 8;
+                }
+            }
+        }
+        code = static_cast<std::uint32_t>(bits & ((1u << codeWidth) - 1));
+        bits >>= codeWidth;
+        bitCount -= codeWidth;
+        return true;
+    };
+
+    // The entry after a string (but the first since a clear): the string
+    // before it and this one's first byte.
+    const auto addEntry = [&](std::uint8_t firstByte) {
+        table[next] = {static_cast<std::uint32_t>(pos - prevLength), static_cast<std::uint16_t>(prevLength + 1),
+                       static_cast<std::uint16_t>(prevCode)};
+        lastByte[next] = firstByte;
+        if (next < MaxCodes) {
+            ++next;
+            if (next == (1u << codeWidth) && codeWidth < MaxCodeBits)
+                ++codeWidth;
+        }
+    };
+    const auto endedEarly = [&] {
+        return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
+    };
 
     while (rowsDone < rows) {
         if (at > roomNeeded) {
@@ -100,36 +148,9 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
         // buffer needs moving, whichever comes first.
         const std::size_t stop = std::min(rowAt + rowWidth, roomNeeded + 1);
         while (at < stop) {
-            if (bitCount < codeWidth) {
-                if (codePos + 8 > codeFill && !FTerminated && !FRawEnded) {
-                    FCodePos = codePos;
-                    RefillCodes();
-                    codePos = FCodePos;
-                    codeFill = FCodeFill;
-                }
-                if (codePos + 8 <= codeFill) {
-                    // Tops the reservoir up to 56..63 bits with one load; bits
-                    // above the count repeat the next byte and are read again.
-                    std::uint64_t chunk;
-                    std::memcpy(&chunk, codes + codePos, 8);
-                    bits |= chunk << bitCount;
-                    codePos += static_cast<std::size_t>(63 - bitCount) >> 3;
-                    bitCount |= 56;
-                } else {
-                    while (bitCount < codeWidth) {
-                        if (codePos >= codeFill) {
-                            if (!FTerminated)
-                                return incomplete();
-                            return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
-                        }
-                        bits |= std::uint64_t{codes[codePos++]} << bitCount;
-                        bitCount += 8;
-                    }
-                }
-            }
-            const auto code = static_cast<std::uint32_t>(bits & ((1u << codeWidth) - 1));
-            bits >>= codeWidth;
-            bitCount -= codeWidth;
+            std::uint32_t code;
+            if (!readCode(code))
+                return FTerminated ? endedEarly() : incomplete();
 
             std::uint8_t* const dst = out + at;
             std::size_t length;
@@ -143,11 +164,7 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
                 if (age <= at) {
                     CopyLzwString(dst, dst - age, length);
                 } else {
-                    std::uint32_t link = code;
-                    for (std::size_t i = length; i-- > 0;) {
-                        dst[i] = lastByte[link];
-                        link = table[link].Prefix;
-                    }
+                    SpellOut(table, lastByte, code, dst, length);
                 }
                 // Its newest copy: a string in use stays within the stretch held.
                 entry.Offset = static_cast<std::uint32_t>(pos);
@@ -163,21 +180,13 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
                 CopyLzwString(dst, previous, prevLength);
                 dst[prevLength] = previous[0];
             } else if (code == end) {
-                return QStringLiteral("the LZW data ends after %1 of %2 pixels").arg(pos).arg(pixelCount);
+                return endedEarly();
             } else {
                 return QStringLiteral("the LZW data uses code %1 before it is defined").arg(code);
             }
 
-            if (havePrevious) {
-                table[next] = {static_cast<std::uint32_t>(pos - prevLength), static_cast<std::uint16_t>(prevLength + 1),
-                               static_cast<std::uint16_t>(prevCode)};
-                lastByte[next] = dst[0];
-                if (next < MaxCodes) {
-                    ++next;
-                    if (next == (1u << codeWidth) && codeWidth < MaxCodeBits)
-                        ++codeWidth;
-                }
-            }
+            if (havePrevious)
+                addEntry(dst[0]);
             havePrevious = true;
             previousAt = at;
             prevLength = length;
@@ -193,6 +202,25 @@ QString TLzwStream::Decode(int minCodeSize, int width, int rows, const TRead& re
     // Codes after the last pixel are ignored, but the blocks must end as a
     // GIF's do.
     return SkipToTerminator() ? QString() : incomplete();
+}
+
+void TLzwStream::Begin(const TRead& read, std::size_t rowWidth, std::uint64_t pixelCount)
+{
+    FRead = &read;
+    // Filled before they are read: not cleared, which a GIF of thousands of
+    // small frames would pay for at every frame.
+    if (!FRaw)
+        FRaw = std::make_unique_for_overwrite<std::uint8_t[]>(RawPiece);
+    if (!FCodes)
+        FCodes = std::make_unique_for_overwrite<std::uint8_t[]>(CodePiece + ReadPadding);
+    FRawPos = FRawFill = FBlockLeft = 0;
+    FTerminated = FRawEnded = false;
+    FCodePos = FCodeFill = 0;
+    // What stays held (the row being filled, or the stretch kept, whichever
+    // is longer), then as much again before the buffer moves down, and a
+    // string; a smaller frame never moves it.
+    const std::uint64_t held = std::max(rowWidth, FKeep) + FKeep;
+    FOut.assign(static_cast<std::size_t>(std::min(held, pixelCount)) + MaxCodes + CopySlack, 0);
 }
 
 std::size_t TLzwStream::MakeRoom(std::size_t at, std::size_t rowAt)

@@ -39,6 +39,8 @@ public:
     static constexpr std::size_t DefaultKeep = 32 * 1024;
 
 private:
+    // Gets the buffers ready for a frame of pixelCount pixels in rows of rowWidth.
+    void Begin(const TRead& read, std::size_t rowWidth, std::uint64_t pixelCount);
     // Refills the codes from the blocks, keeping those not yet read; false
     // when there are no more.
     bool RefillCodes();
