@@ -322,11 +322,13 @@ std::future<void> TGif2Video::SaveSubImageFile(int index, TPartFile& file, const
     // input (a look-up in a folder that may hold thousands of frames). Both
     // run with the write, beside the next frames.
     std::function<void()> write = [input = FConvertFlag.FInputFile, &file,
-                                   save = writer.Writer(FCompositor->Picture(), FCompositor->Coverage(),
-                                                        file.FinalFile(), index)] {
-        if (!file.ClaimFinalName())
+                                   encode = writer.Encoder(FCompositor->Picture(), FCompositor->Coverage(),
+                                                           file.FinalFile(), index)] {
+        const QByteArray bytes = encode();
+        if (!file.WriteIfNew(bytes)) {
             RefuseOverwritingInput(input, file.FinalFile());
-        save(file.Path());
+            WriteFileBytes(file.Path(), bytes, file.FinalFile());
+        }
         file.Written();
     };
     if (writers)

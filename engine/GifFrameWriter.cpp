@@ -1,6 +1,5 @@
 #include "GifFrameWriter.h"
 
-#include "BasUtils.h"
 #include "BmpEncoder.h"
 #include "EngineError.h"
 #include "GPImage.h"
@@ -41,12 +40,6 @@ QByteArray Bitmap2Png3(const QImage& bmp, const TByteMask& mask)
     return EncodeRgbaPng(MaskedRgba(bmp, mask));
 }
 
-// Saves a picture file at path, a file that will be named fileName.
-void SavePicture(const QImage& picture, const QString& path, const QString& fileName, TGPImageType type, int quality)
-{
-    SaveGPImage(picture, path, type, quality, fileName);
-}
-
 } // namespace
 
 TGifFrameWriter::TGifFrameWriter(TGPImageType type, int quality, TCustomDrawGIFProc hook, int frameCount)
@@ -59,25 +52,22 @@ QString TGifFrameWriter::Extension() const
     return FType == gpitBmp ? ".bmp" : FType == gpitPng ? ".png" : ".jpg";
 }
 
-std::function<void(const QString& path)> TGifFrameWriter::Writer(const QImage& bmp, const TByteMask& mask,
-                                                                 const QString& fileName, int index) const
+std::function<QByteArray()> TGifFrameWriter::Encoder(const QImage& bmp, const TByteMask& mask,
+                                                     const QString& fileName, int index) const
 {
     // The copy is made here in the one pass that the file needs anyway where possible.
     if (FHook)
-        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), fileName,
-                index](const QString& path) {
-            GPDrawImageToFile(EncodeSubImage(picture, coverage), path, fileName, picture.width(), picture.height(),
-                              index);
+        return [this, picture = bmp, coverage = FType == gpitPng ? mask : TByteMask(), fileName, index] {
+            return GPDrawImageToFile(EncodeSubImage(picture, coverage), fileName, picture.width(), picture.height(),
+                                     index);
         };
     if (FType == gpitBmp)
-        return [fileName, bytes = EncodeBmp24(bmp)](const QString& path) { WriteFileBytes(path, bytes, fileName); };
+        return [bytes = EncodeBmp24(bmp)] { return bytes; };
     if (FType == gpitPng)
-        return [fileName, rgba = MaskedRgba(bmp, mask)](const QString& path) {
-            WriteFileBytes(path, EncodeRgbaPng(rgba), fileName);
-        };
+        return [rgba = MaskedRgba(bmp, mask)] { return EncodeRgbaPng(rgba); };
     // Without a hook, the opaque composition re-drawn on a black canvas is itself.
-    return [picture = bmp, fileName, type = FType, quality = FQuality](const QString& path) {
-        SavePicture(picture, path, fileName, type, quality);
+    return [picture = bmp, fileName, type = FType, quality = FQuality] {
+        return EncodeGPImage(picture, type, quality, fileName);
     };
 }
 
@@ -88,8 +78,8 @@ QByteArray TGifFrameWriter::EncodeSubImage(const QImage& bmp, const TByteMask& m
     return EncodeBmp24(bmp);
 }
 
-void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString& path, const QString& fileName,
-                                        int w, int h, int index) const
+QByteArray TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString& fileName, int w, int h,
+                                              int index) const
 {
     QImage image;
     if (!image.loadFromData(stream))
@@ -101,5 +91,5 @@ void TGifFrameWriter::GPDrawImageToFile(const QByteArray& stream, const QString&
         painter.drawImage(QRect(0, 0, w, h), image);
         FHook(&painter, w, h, index, FFrameCount); // only files with a hook come here
     }
-    SavePicture(canvas, path, fileName, FType, FQuality);
+    return EncodeGPImage(canvas, FType, FQuality, fileName);
 }

@@ -107,16 +107,8 @@ int WriteAllBytes(int fd, const QByteArray& bytes)
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes, const QString& shownName)
 {
-    // An empty file is not truncated: ext4 takes a truncated file for one
-    // being replaced and writes its blocks out as it is closed, a disk write
-    // that each of a GIF's thousands of frame files would wait for.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    struct stat written {};
-    int error = fd < 0 ? errno : 0;
-    if (error == 0 && ::fstat(fd, &written) == 0 && written.st_size > 0 && ::ftruncate(fd, 0) != 0)
-        error = errno;
-    if (error == 0)
-        error = WriteAllBytes(fd, bytes);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : WriteAllBytes(fd, bytes);
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)

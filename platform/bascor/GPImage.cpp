@@ -147,13 +147,9 @@ bool GPImageCutShort(const QString& fileName)
     }
 }
 
-void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,
-                 const QString& shownName)
+QByteArray EncodeGPImage(const QImage& image, TGPImageType type, int quality, const QString& shownName)
 {
     const char* format = type == gpitBmp ? "bmp" : type == gpitPng ? "png" : "jpeg";
-    const QString shown = shownName.isEmpty() ? fileName : shownName;
-    // Encoded in memory and then written, so that a failed write has the
-    // system's reason rather than the encoder's.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -161,6 +157,15 @@ void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type
     if (type != gpitBmp && type != gpitPng)
         writer.setQuality(std::clamp(quality, 0, 100));
     if (!writer.write(image))
-        RaiseError(QStringLiteral("Cannot encode the picture \"%1\": %2").arg(shown, writer.errorString()));
-    WriteFileBytes(fileName, bytes, shown);
+        RaiseError(QStringLiteral("Cannot encode the picture \"%1\": %2").arg(shownName, writer.errorString()));
+    return bytes;
+}
+
+void SaveGPImage(const QImage& image, const QString& fileName, TGPImageType type, int quality,
+                 const QString& shownName)
+{
+    const QString shown = shownName.isEmpty() ? fileName : shownName;
+    // Encoded in memory and then written, so that a failed write has the
+    // system's reason rather than the encoder's.
+    WriteFileBytes(fileName, EncodeGPImage(image, type, quality, shown), shown);
 }

@@ -30,6 +30,9 @@ QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason = nu
 // still loads, with the missing part blank.
 bool GPImageCutShort(const QString& fileName);
 
+// image as the bytes of a BMP, JPEG (quality 0..100) or PNG file; raises an
+// error naming shownName when it cannot be encoded.
+QByteArray EncodeGPImage(const QImage& image, TGPImageType type, int quality, const QString& shownName);
 // Saves image as BMP, JPEG (quality 0..100) or PNG; raises an error naming the
 // file (shownName when given: the file a temporary one becomes) when it cannot
 // be written.

@@ -181,19 +181,23 @@ TPartFile::~TPartFile()
     Discard();
 }
 
-bool TPartFile::ClaimFinalName()
+bool TPartFile::WriteIfNew(const QByteArray& bytes)
 {
     if (FDone || FClaimed)
-        return FClaimed;
+        return false;
     const int fd = open(QFile::encodeName(FFinalFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;  // a file there already: the part replaces it, or meets the same error
-    ::close(fd);
     FPartFile = FFinalFile;
     FClaimed = true;
     // A signal ending the process removes the new file as it would the part.
     UnregisterLivePart(FLiveSlot);
     FLiveSlot = RegisterLivePart(QFile::encodeName(FPartFile));
+    int error = WriteAllBytes(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        RaiseError(WriteFailureText(FFinalFile, error));
     return true;
 }
 
@@ -209,33 +213,18 @@ void TPartFile::Commit()
 {
     if (FDone)
         return;
-    if (FClaimed) {
-        FDone = true;
-        UnregisterLivePart(FLiveSlot);
-        return;
-    }
-    const QByteArray part = QFile::encodeName(FPartFile);
-    const QByteArray target = QFile::encodeName(FFinalFile);
-    if (!PutInPlaceOfNothing(part, target) && !Replace(part, target)) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        Discard();
-        RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));
+    if (!FClaimed) {
+        const QByteArray part = QFile::encodeName(FPartFile);
+        const QByteArray target = QFile::encodeName(FFinalFile);
+        KeepMode(part, target);
+        if (std::rename(part.constData(), target.constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            Discard();
+            RaiseError(QStringLiteral("Cannot put the output file \"%1\" in place: %2").arg(FFinalFile, reason));
+        }
     }
     FDone = true;
     UnregisterLivePart(FLiveSlot);
-}
-
-// Where no file of the final name is there yet (the common case for a GIF's
-// thousands of frame files) one call does it, with no earlier mode to look up.
-bool TPartFile::PutInPlaceOfNothing(const QByteArray& part, const QByteArray& target)
-{
-    return renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
-}
-
-bool TPartFile::Replace(const QByteArray& part, const QByteArray& target)
-{
-    KeepMode(part, target);
-    return std::rename(part.constData(), target.constData()) == 0;
 }
 
 // The user may have made the earlier file readable to others, or not.

@@ -36,12 +36,12 @@ public:
     // reason (error, an errno value) and what the user can do about it.
     static QString WriteFailureText(const QString& file, int error);
 
-    // Where no file of the final name exists yet, creates it, empty, so that
-    // the write fills it where it goes: nothing is renamed on Commit, and
-    // Discard removes it as it would the part. Where one exists the write goes
-    // to the part. Path() then names the file to write; returns whether it is
-    // the final one. Called once, before the write, by the thread writing.
-    bool ClaimFinalName();
+    // Where no file of the final name exists yet, creates it and writes bytes
+    // there: nothing is renamed on Commit, and Discard removes it as it would
+    // the part. Returns false, writing nothing, where one exists (the part is
+    // then the place to write). Raises, naming the final file, when the write
+    // fails. Called once, by the thread writing.
+    bool WriteIfNew(const QByteArray& bytes);
 
     // The write has ended, whole: a signal ending the process now leaves the
     // file (a new file where it goes, or a part, removed later as stale)
@@ -66,10 +66,6 @@ public:
 
 private:
     static int WriteProblem(const QString& finalFile);
-    // Renames part to target only where target does not exist.
-    static bool PutInPlaceOfNothing(const QByteArray& part, const QByteArray& target);
-    // Renames part over target, with target's permissions.
-    static bool Replace(const QByteArray& part, const QByteArray& target);
 
     QString FFinalFile;
     QString FPartFile;

@@ -48,7 +48,7 @@ void ClaimThenStopTwice(const QString& wholeFile, const QString& halfFile)
     TStopSignals stops;
     TPartFile whole(wholeFile);
     TPartFile half(halfFile);
-    if (!whole.ClaimFinalName() || !half.ClaimFinalName() || !WritePart(whole) || !WritePart(half))
+    if (!whole.WriteIfNew("a frame") || !half.WriteIfNew("half a frame"))
         std::_Exit(2);
     whole.Written();
     std::raise(SIGTERM);
