@@ -231,8 +231,8 @@ struct TGIFImage::Impl
                      std::size_t& pos) const;
     QString DecodeIndices(const TGIFSubImage& frame, TDecodedIndices& decoded) const;
     // Decodes the frame a row at a time, calling draw(y, indices) for every
-    // stored row on the screen, as TDecodedIndices::ForEachRow does, without
-    // holding the whole frame.
+    // stored row on the screen (TFrameHead::OnScreenRows), without holding
+    // the whole frame.
     template <typename TDraw>
     QString StreamRows(const TGIFSubImage& frame, TFrameHead& head, TDraw&& draw) const;
     [[noreturn]] void RaiseFrameError(const TGIFSubImage& frame, const QString& fault) const;
@@ -458,7 +458,8 @@ bool TGIFImage::Impl::ReadFrame(GifFileType* gif, const TScanReader& reader, con
     const GifImageDesc& desc = gif->Image;
     const QString sizeFault = TPictureLimits::MemoryFault(desc.Width, desc.Height);
     if (!sizeFault.isEmpty())
-        RaiseError(QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(number).arg(Owner.FFileName, sizeFault));
+        RaiseError(
+            QStringLiteral("Frame %1 of the GIF file \"%2\" is %3.").arg(number).arg(Owner.FFileName, sizeFault));
     if (!SkipFrameData(gif))
         return StopOrRaise(reader, QStringLiteral("bad LZW data in frame %1: %2").arg(number).arg(GifText(gif->Error)));
     AddFrame(desc, control, offset, reader.Pos);
@@ -562,6 +563,19 @@ struct TGIFImage::Impl::TFrameHead
     bool Interlaced = false;
     TPalette Palette{};
     int CodeSize = 0;
+
+    // What takes the stored rows in their order and calls draw(y, indices)
+    // for those on the screen (y < height), y their row in the frame.
+    template <typename TDraw>
+    auto OnScreenRows(int height, TDraw& draw) const
+    {
+        return [interlaced = TInterlaceRows(Height), reordered = Interlaced, height,
+                &draw](int n, const std::uint8_t* indices) mutable {
+            const int y = reordered ? interlaced.Next() : n;
+            if (y < height)
+                draw(y, indices);
+        };
+    }
 };
 
 struct TGIFImage::Impl::TDecodedIndices : TFrameHead
@@ -574,12 +588,9 @@ struct TGIFImage::Impl::TDecodedIndices : TFrameHead
     template <typename TDraw>
     void ForEachRow(int height, TDraw&& draw) const
     {
-        TInterlaceRows interlaced(Height);
-        for (int n = 0; n < Height; ++n) {
-            const int y = Interlaced ? interlaced.Next() : n;
-            if (y < height)
-                draw(y, Pixels + static_cast<size_t>(n) * static_cast<size_t>(Width));
-        }
+        auto put = OnScreenRows(height, draw);
+        for (int n = 0; n < Height; ++n)
+            put(n, Pixels + static_cast<size_t>(n) * static_cast<size_t>(Width));
     }
 };
 
@@ -670,15 +681,7 @@ QString TGIFImage::Impl::StreamRows(const TGIFSubImage& frame, TFrameHead& head,
         from += static_cast<qint64>(n);
         return n;
     };
-    TInterlaceRows interlaced(head.Height);
-    const int height = frame.FHeight;
-    const bool reordered = head.Interlaced;
-    const TLzwStream::TRow row = [&](int n, const std::uint8_t* indices) {
-        const int y = reordered ? interlaced.Next() : n;
-        if (y < height)
-            draw(y, indices);
-    };
-    return TLzwStream().Decode(head.CodeSize, head.Width, head.Height, read, row);
+    return TLzwStream().Decode(head.CodeSize, head.Width, head.Height, read, head.OnScreenRows(frame.FHeight, draw));
 }
 
 void TGIFImage::Impl::VerifyFrame(const TGIFSubImage& frame)
