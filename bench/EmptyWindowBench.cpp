@@ -1,11 +1,15 @@
 // The yardstick for the main window's start: an empty Qt window of the main
 // window's size, shown the same way. Prints the wall clock once it has been
 // painted and put on the screen ("first paint NS"), then ends:
-//     EmptyWindowBench
+//     EmptyWindowBench [--label]
+// With --label the window holds one line of text, the least any real window
+// shows: it adds what Qt's first text costs (the font database, a font
+// engine, the glyphs drawn).
 #include "MainFrm.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +45,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(TMainForm::DESIGN_SIZE);
+    if (argc > 1 && QByteArray(argv[1]) == "--label")
+        (new QLabel(QStringLiteral("Vexo GIF to Video"), &window))->move(12, 12);
     TPaintWatch watch;
     window.installEventFilter(&watch);
     window.show();

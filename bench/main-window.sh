@@ -2,8 +2,9 @@
 # The main window's figures:
 #   - start: from launching the program until its main window is painted on the
 #     screen of a virtual X server, median of RUNS fresh starts after a warm-up,
-#     beside an empty Qt window of the same size (EmptyWindowBench), started in
-#     turn with it on the same server;
+#     beside an empty Qt window of the same size (EmptyWindowBench) and the
+#     same window holding one line of text (EmptyWindowBench --label: what
+#     Qt's first text costs any window), started in turn on the same server;
 #   - adding 100 GIFs of the benchmark set (20 names for each of five files) to
 #     the task list, median of RUNS runs (MainWindowBench, offscreen);
 #   - adding 1,000 names of the small benchmark GIF the same way: the list's
@@ -33,11 +34,11 @@ program=$1 yardstick=$2 runs=$3
 since_start() {
   local start painted
   start=$(date +%s%N)
-  painted=$(VEXO_FIRST_PAINT_PROBE=quit "$1" | sed -n 's/^first paint //p')
+  painted=$(VEXO_FIRST_PAINT_PROBE=quit "$@" | sed -n 's/^first paint //p')
   echo $(( (painted - start) / 1000000 ))
 }
 for _ in $(seq "$runs"); do
-  echo "$(since_start "$program") $(since_start "$yardstick")"
+  echo "$(since_start "$program") $(since_start "$yardstick") $(since_start "$yardstick" --label)"
 done
 INNER
 # A first start of each warms the disk cache for the counted ones.
@@ -47,9 +48,11 @@ starts=("${starts[@]:1}")
 median_of() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ours=$(printf '%s\n' "${starts[@]}" | cut -d' ' -f1 | median_of)
 empty=$(printf '%s\n' "${starts[@]}" | cut -d' ' -f2 | median_of)
-echo "window painted: median $ours ms, an empty Qt window of its size $empty ms" \
-     "(runs, ours and empty: ${starts[*]})"
-awk -v o="$ours" -v e="$empty" 'BEGIN { printf "window / empty window: %.2f\n", o / e }'
+label=$(printf '%s\n' "${starts[@]}" | cut -d' ' -f3 | median_of)
+echo "window painted: median $ours ms, an empty Qt window of its size $empty ms," \
+     "the same with one line of text $label ms (runs, ours, empty and text: ${starts[*]})"
+awk -v o="$ours" -v e="$empty" -v l="$label" \
+  'BEGIN { printf "window / empty window: %.2f, window / one line of text: %.2f, text / empty: %.2f\n", o / e, o / l, l / e }'
 
 files=()
 for g in small partial large long-tiny odd; do
