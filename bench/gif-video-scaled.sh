@@ -5,10 +5,12 @@
 # multiples of 4, beside `ffmpeg -vf fps=25,scale=W:H` with the same encoder
 # settings (libx264 medium 2 Mb/s, yuv420p), interleaved.
 #
-# Scaling: ours composes and converts to yuv420p at the GIF's size and scales
-# the planes with swscale's bicubic; ffmpeg's scale filter uses swscale's
-# bicubic too (from the decoder's RGB). One frame of each output is compared
-# (PSNR, luma) with the GIF's frame scaled by Lanczos.
+# Scaling: ours composes and converts at the GIF's size (yuv444p for a larger
+# video, so that each of its colour blocks keeps a GIF pixel's colour; yuv420p
+# for a smaller one) and scales the planes with swscale's bicubic; ffmpeg's
+# scale filter uses swscale's bicubic too (from the decoder's RGB). One frame
+# of each output is compared (PSNR of luma and of both chroma planes) with the
+# GIF's frame scaled by Lanczos.
 #     bench/gif-video-scaled.sh [GIF names]    (default: small large odd)
 source "$(dirname "$0")/common.sh"
 names=("$@")
@@ -19,14 +21,14 @@ ffq() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 x264='-c:v libx264 -preset medium -b:v 2M'
 probe_frame=10
 
-# psnr VIDEO W H GIF: luma PSNR of frame $probe_frame against the Lanczos reference.
+# psnr VIDEO W H GIF: the planes' PSNR of frame $probe_frame against the Lanczos reference.
 psnr() {
   ffq -i "$4" -vf "fps=25,scale=$2:$3:flags=lanczos,select=eq(n\,$probe_frame)" -frames:v 1 -pix_fmt yuv420p \
       -f rawvideo "$WORK/ref.yuv"
   ffq -i "$1" -vf "select=eq(n\,$probe_frame)" -frames:v 1 -pix_fmt yuv420p -f rawvideo "$WORK/got.yuv"
   ffmpeg -nostdin -hide_banner -f rawvideo -pix_fmt yuv420p -s "$2x$3" -i "$WORK/got.yuv" \
          -f rawvideo -pix_fmt yuv420p -s "$2x$3" -i "$WORK/ref.yuv" -lavfi psnr -f null - 2>&1 \
-    | sed -n 's/.*PSNR y:\([0-9.inf]*\).*/\1/p'
+    | sed -n 's/.*PSNR \(y:[0-9.inf]* u:[0-9.inf]* v:[0-9.inf]*\).*/\1/p'
 }
 
 for name in "${names[@]}"; do
@@ -46,7 +48,7 @@ for name in "${names[@]}"; do
          END { printf "ours / ffmpeg (median wall) = %.2f\n", median(2) / median(1) }' \
       "$WORK/anchors/$name.ff-scaled-mp4.record" "$WORK/anchors/$name.ours-scaled-mp4.record"
     for tool in ff-scaled-mp4 ours-scaled-mp4; do
-      printf '%-10s %-16s PSNR(y) against Lanczos, frame %d: %s dB\n' "$name" "$tool" "$probe_frame" \
+      printf '%-10s %-16s PSNR against Lanczos, frame %d: %s dB\n' "$name" "$tool" "$probe_frame" \
         "$(psnr "$WORK/anchors/$name.$tool.mp4" "$sw" "$sh" "$GIFS/$name.gif")"
     done
   done

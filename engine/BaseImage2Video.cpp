@@ -24,6 +24,17 @@
 
 namespace {
 const QString X264_PRESET = QStringLiteral("libx264-default");
+
+// The encoders take 4:2:0 pictures, one colour for each 2 x 2 block of the
+// video. A picture drawn smaller than the video hands the scaler every
+// pixel's colour (4:4:4), so that an enlarged GIF keeps its colour edges: at
+// twice the size each block's colour is one GIF pixel's, not the average of
+// four. Pictures drawn at the video's size or larger have all the colour
+// 4:2:0 holds.
+const char* DrawnPixelFormat(int drawWidth, int drawHeight, int videoWidth, int videoHeight)
+{
+    return drawWidth < videoWidth || drawHeight < videoHeight ? "yuv444p" : "yuv420p";
+}
 } // namespace
 
 TBaseImage2Video::TBaseImage2Video(const TConvertFlagV& convertFlag, const TConfigFlagV& configFlag)
@@ -162,9 +173,9 @@ bool TBaseImage2Video::InitFFVCL()
 bool TBaseImage2Video::SetInputOutput()
 {
     const TVideoOutputConfig& config = FConvertFlag.FVideoConfig;
-    const QString parameters = QString::asprintf("a=%lld;r=%d/%d;s=%d*%d;bpp=%d;t=%s;pf=yuv420p",
-                                                 FFrameAdapter->Id(), config.FrameRate, 1, FDrawWidth,
-                                                 FDrawHeight, 24, "yuv");
+    const QString parameters = QString::asprintf(
+        "a=%lld;r=%d/%d;s=%d*%d;bpp=%d;t=%s;pf=%s", FFrameAdapter->Id(), config.FrameRate, 1, FDrawWidth,
+        FDrawHeight, 24, "yuv", DrawnPixelFormat(FDrawWidth, FDrawHeight, FOutWidth, FOutHeight));
     FEncoder->ClearTasks();
 
     // The output appears under its name only once complete (the merge does

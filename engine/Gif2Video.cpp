@@ -231,8 +231,9 @@ void TGif2Video::PrepareVideo()
 
 // A video of another size than the GIF's is drawn at the GIF's size and
 // scaled by the encoder kit on the YUV planes (bicubic): the colour conversion
-// sees the GIF's pixels only, the scaler 1.5 bytes a pixel instead of 4, and
-// shrinking keeps more detail than Qt's smooth scaling. A size that only rounds
+// sees the GIF's pixels only, the scaler 1.5 bytes a pixel (3 for a larger
+// video, which keeps every pixel's colour) instead of 4, and shrinking keeps
+// more detail than Qt's smooth scaling. A size that only rounds
 // the GIF's up to multiples of 4 keeps the stretch it always had, and so does
 // a video with a drawing hook, which draws at the video's size.
 void TGif2Video::ChooseDrawSize()

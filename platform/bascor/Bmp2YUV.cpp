@@ -64,9 +64,36 @@ void ChromaRow(const std::uint8_t* above, const std::uint8_t* below, int width, 
         BlockChroma<L>(above + 2 * L.Step * full, below + 2 * L.Step * full, 0, u[full], v[full]);
 }
 
+// Every pixel's own chroma, for a picture that is to be enlarged: the
+// enlarged picture's 2 x 2 blocks then each have a colour of their own.
+template <TLayout L>
+void FullChromaRow(const std::uint8_t* pixels, int width, std::uint8_t* u, std::uint8_t* v)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = pixels + L.Step * x;
+        u[x] = Chroma(p[L.Red], p[L.Green], p[L.Blue], -38, -74, 112);
+        v[x] = Chroma(p[L.Red], p[L.Green], p[L.Blue], 112, -94, -18);
+    }
+}
+
+template <TLayout L>
+void ConvertFull(const QImage& bmp, AVFrame* frame)
+{
+    for (int y = 0; y < bmp.height(); ++y) {
+        const std::uint8_t* row = bmp.constScanLine(y);
+        LumaRow<L>(row, bmp.width(), frame->data[0] + y * frame->linesize[0]);
+        FullChromaRow<L>(row, bmp.width(), frame->data[1] + y * frame->linesize[1],
+                         frame->data[2] + y * frame->linesize[2]);
+    }
+}
+
 template <TLayout L>
 void Convert(const QImage& bmp, AVFrame* frame)
 {
+    if (frame->format == AV_PIX_FMT_YUV444P) {
+        ConvertFull<L>(bmp, frame);
+        return;
+    }
     const int width = bmp.width();
     const int height = bmp.height();
     for (int y = 0; y < height; y += 2) {
@@ -83,8 +110,8 @@ void Convert(const QImage& bmp, AVFrame* frame)
 
 bool Bmp2YUV(const QImage& bmp, AVFrame* frame)
 {
-    if (!frame || frame->format != AV_PIX_FMT_YUV420P || bmp.width() != frame->width ||
-        bmp.height() != frame->height)
+    if (!frame || (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUV444P) ||
+        bmp.width() != frame->width || bmp.height() != frame->height)
         return false;
     switch (bmp.format()) {
     case QImage::Format_RGB32:

@@ -16,10 +16,12 @@ constexpr std::size_t QUEUE_BYTES = 4 * 1024 * 1024;
 constexpr std::size_t QUEUE_MIN_PICTURES = 3;
 constexpr std::size_t QUEUE_MAX_PICTURES = 32;
 
-std::size_t QueueCapacity(int width, int height)
+std::size_t QueueCapacity(const TPictureShape& pictures)
 {
-    const std::size_t pictureBytes =
-        static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 3 / 2;
+    // Bytes a pixel, counted in halves: 4:2:0 holds 1.5, 4:4:4 three.
+    const std::size_t halfBytesPerPixel = pictures.Format == AV_PIX_FMT_YUV444P ? 6 : 3;
+    const std::size_t pictureBytes = static_cast<std::size_t>(std::max(1, pictures.Width)) *
+                                     static_cast<std::size_t>(std::max(1, pictures.Height)) * halfBytesPerPixel / 2;
     return std::clamp(QUEUE_BYTES / pictureBytes, QUEUE_MIN_PICTURES, QUEUE_MAX_PICTURES);
 }
 
@@ -54,10 +56,10 @@ private:
 };
 } // namespace
 
-TEncodeSession::TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height,
+TEncodeSession::TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, TPictureShape pictures,
                                TProgress progress)
-    : FOutput(output), FAdapter(adapter), FWidth(width), FHeight(height), FProgress(std::move(progress)),
-      FQueue(QueueCapacity(width, height))
+    : FOutput(output), FAdapter(adapter), FPictures(pictures), FProgress(std::move(progress)),
+      FQueue(QueueCapacity(pictures))
 {
 }
 
@@ -95,8 +97,8 @@ bool TEncodeSession::Feed(QString& error)
         TFramePtr picture = NextPicture();
         if (!picture) {
             error = QStringLiteral("Cannot allocate a %1x%2 picture for '%3'")
-                        .arg(FWidth)
-                        .arg(FHeight)
+                        .arg(FPictures.Width)
+                        .arg(FPictures.Height)
                         .arg(FOutput.FileName());
             return false;
         }
@@ -124,7 +126,7 @@ TFramePtr TEncodeSession::NextPicture()
             return picture;
         }
     }
-    return AllocPicture(AV_PIX_FMT_YUV420P, FWidth, FHeight);
+    return AllocPicture(FPictures.Format, FPictures.Width, FPictures.Height);
 }
 
 void TEncodeSession::Recycle(TFramePtr picture)

@@ -15,12 +15,20 @@
 class TFrameInputAdapter;
 class TVideoOutput;
 
+// The pictures the adapter fills.
+struct TPictureShape
+{
+    AVPixelFormat Format;
+    int Width;
+    int Height;
+};
+
 class TEncodeSession
 {
 public:
     using TProgress = std::function<void(int framesWritten)>;
 
-    TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, int width, int height, TProgress progress);
+    TEncodeSession(TVideoOutput& output, TFrameInputAdapter& adapter, TPictureShape pictures, TProgress progress);
     TEncodeSession(const TEncodeSession&) = delete;
     TEncodeSession& operator=(const TEncodeSession&) = delete;
 
@@ -42,8 +50,7 @@ private:
 
     TVideoOutput& FOutput;
     TFrameInputAdapter& FAdapter;
-    const int FWidth;
-    const int FHeight;
+    const TPictureShape FPictures;
     TProgress FProgress;
     int FReported = 0;
 

@@ -126,6 +126,7 @@ bool TFFEncoder::SetOutputFile(int taskIndex, const QString& fileName, const TOu
     settings.Muxer = options.Muxer;
     settings.InputWidth = task->Params.Width;
     settings.InputHeight = task->Params.Height;
+    settings.InputFormat = task->Params.PixelFormat;
     settings.FrameRate = task->Params.FrameRate;
     settings.Width = task->Params.Width;
     settings.Height = task->Params.Height;
@@ -168,7 +169,8 @@ bool TFFEncoder::Impl::RunTasks(TFFEncoder* sender, QString& error)
                         .arg(task->Output->FileName());
             return false;
         }
-        TEncodeSession session(*task->Output, *adapter, task->Params.Width, task->Params.Height,
+        TEncodeSession session(*task->Output, *adapter,
+                               TPictureShape{task->Params.PixelFormat, task->Params.Width, task->Params.Height},
                                [sender](int written) {
                                    if (sender->OnProgress)
                                        sender->OnProgress(sender, TProgressInfo{written});

@@ -15,7 +15,7 @@ class TFrameInputAdapter
 {
 public:
     using TNotify = std::function<void(TFrameInputAdapter* sender)>;
-    // Fill buffer (yuv420p, the task's size) and return 0; return EndOfInput
+    // Fill buffer (the task's pixel format and size) and return 0; return EndOfInput
     // after the last picture, or Abandon to stop at once: the encoder then
     // neither empties its look-ahead nor finishes the file, and the run fails
     // with no error text (a cancelled or failed job, whose file is thrown away

@@ -87,8 +87,9 @@ bool ReadFields(const std::map<QString, QString>& fields, TFrameInputParams& par
         error = QStringLiteral("unsupported frame type '%1' (only yuv)").arg(fields.at(QStringLiteral("t")));
         return false;
     }
-    if (fields.at(QStringLiteral("pf")) != QLatin1String("yuv420p")) {
-        error = QStringLiteral("unsupported pixel format '%1' (only yuv420p)").arg(fields.at(QStringLiteral("pf")));
+    const QString pixelFormat = fields.at(QStringLiteral("pf"));
+    if (pixelFormat != QLatin1String("yuv420p") && pixelFormat != QLatin1String("yuv444p")) {
+        error = QStringLiteral("unsupported pixel format '%1' (yuv420p or yuv444p)").arg(pixelFormat);
         return false;
     }
     params.AdapterId = id;
@@ -96,6 +97,7 @@ bool ReadFields(const std::map<QString, QString>& fields, TFrameInputParams& par
     params.Width = static_cast<int>(width);
     params.Height = static_cast<int>(height);
     params.BitsPerPixel = static_cast<int>(bpp);
+    params.PixelFormat = pixelFormat == QLatin1String("yuv444p") ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
     return true;
 }
 } // namespace

@@ -1,11 +1,12 @@
 #pragma once
 // The parameter text of a frame-input task:
-// "a=<adapter id>;r=<num>/<den>;s=<width>*<height>;bpp=<bits>;t=yuv;pf=yuv420p".
+// "a=<adapter id>;r=<num>/<den>;s=<width>*<height>;bpp=<bits>;t=yuv;pf=<yuv420p|yuv444p>".
 #include "PictureLimits.h"
 
 #include <QString>
 
 extern "C" {
+#include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
 
@@ -16,6 +17,7 @@ struct TFrameInputParams
     int Width = 0;
     int Height = 0;
     int BitsPerPixel = 0;
+    AVPixelFormat PixelFormat = AV_PIX_FMT_YUV420P;  // of the pictures the adapter fills
 };
 
 // Largest picture side the kit accepts; larger texts are refused before any

@@ -233,17 +233,18 @@ void TVideoOutput::WidenProgramStreamBuffer()
 bool TVideoOutput::PrepareScaler(QString& error)
 {
     const AVPixelFormat format = FEncoder->pix_fmt;
-    if (format == AV_PIX_FMT_YUV420P && FSettings.InputWidth == FSettings.Width &&
+    if (format == FSettings.InputFormat && FSettings.InputWidth == FSettings.Width &&
         FSettings.InputHeight == FSettings.Height)
         return true;
-    FScaler.reset(sws_getContext(FSettings.InputWidth, FSettings.InputHeight, AV_PIX_FMT_YUV420P,
+    FScaler.reset(sws_getContext(FSettings.InputWidth, FSettings.InputHeight, FSettings.InputFormat,
                                  FSettings.Width, FSettings.Height, format, SWS_BICUBIC, nullptr, nullptr,
                                  nullptr));
     FScaled = AllocPicture(format, FSettings.Width, FSettings.Height);
     if (!FScaler || !FScaled) {
-        error = QStringLiteral("Cannot convert %1x%2 yuv420p pictures to %3x%4 %5 for '%6'")
+        error = QStringLiteral("Cannot convert %1x%2 %3 pictures to %4x%5 %6 for '%7'")
                     .arg(FSettings.InputWidth)
                     .arg(FSettings.InputHeight)
+                    .arg(QLatin1String(av_get_pix_fmt_name(FSettings.InputFormat)))
                     .arg(FSettings.Width)
                     .arg(FSettings.Height)
                     .arg(QLatin1String(av_get_pix_fmt_name(format)), FSettings.FileName);

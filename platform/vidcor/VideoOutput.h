@@ -12,8 +12,9 @@ struct TVideoOutputSettings
 {
     QString FileName;
     QString Muxer;          // libavformat muxer name; empty = from the file's extension
-    int InputWidth = 0;     // size of the yuv420p pictures handed to Encode
+    int InputWidth = 0;     // size of the pictures handed to Encode
     int InputHeight = 0;
+    AVPixelFormat InputFormat = AV_PIX_FMT_YUV420P;  // yuv420p or yuv444p
     AVRational FrameRate{25, 1};
     int Width = 0;          // encoded size
     int Height = 0;

@@ -9,10 +9,10 @@
 #include <cmath>
 
 namespace {
-TFramePtr YuvFrame(int width, int height)
+TFramePtr YuvFrame(int width, int height, AVPixelFormat format = AV_PIX_FMT_YUV420P)
 {
     TFramePtr frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
+    frame->format = format;
     frame->width = width;
     frame->height = height;
     EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
@@ -88,10 +88,35 @@ TEST(Bmp2YUV, ChromaOfEachBlockIsItsOwnColour)
     EXPECT_NEAR(Sample(*frame, 2, 1, 0), Reference(right).V, 1.0);
 }
 
+// A picture that the scaler enlarges keeps every pixel's colour, in every
+// input format and on odd sides.
+TEST(Bmp2YUV, FullChromaGivesEachPixelItsOwnColour)
+{
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(200, 120, 30)};
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_BGR888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage picture(5, 3, format);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, colours[(x + 2 * y) % 4]);
+        TFramePtr frame = YuvFrame(5, 3, AV_PIX_FMT_YUV444P);
+        ASSERT_TRUE(Bmp2YUV(picture, frame.get()));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const TYuv want = Reference(colours[(x + 2 * y) % 4]);
+                ASSERT_NEAR(Sample(*frame, 0, x, y), want.Y, 1.0) << x << ", " << y;
+                ASSERT_NEAR(Sample(*frame, 1, x, y), want.U, 1.0) << x << ", " << y;
+                ASSERT_NEAR(Sample(*frame, 2, x, y), want.V, 1.0) << x << ", " << y;
+            }
+    }
+}
+
 TEST(Bmp2YUV, RefusesOtherSizesAndFormats)
 {
     TFramePtr frame = YuvFrame(4, 4);
     EXPECT_FALSE(Bmp2YUV(QImage(4, 2, QImage::Format_RGB32), frame.get()));
     EXPECT_FALSE(Bmp2YUV(QImage(4, 4, QImage::Format_Grayscale8), frame.get()));
     EXPECT_FALSE(Bmp2YUV(QImage(4, 4, QImage::Format_RGB32), nullptr));
+    EXPECT_FALSE(Bmp2YUV(QImage(4, 4, QImage::Format_RGB32), YuvFrame(4, 4, AV_PIX_FMT_YUV422P).get()));
 }

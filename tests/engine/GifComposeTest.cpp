@@ -482,6 +482,36 @@ TEST_F(GifComposeTest, AVideoOfAnotherSizeShowsTheWholeGifScaled)
     }
 }
 
+TEST_F(GifComposeTest, AnEnlargedVideoKeepsTheColourOfEveryGifPixel)
+{
+    // Columns one pixel wide, red and blue in turn: at twice the size each of
+    // the video's 2 x 2 colour blocks holds one GIF pixel. Averaged four at a
+    // time before enlarging, every column would come out purple.
+    const QSize gifSize(32, 16);
+    TGifFrameSpec stripes = Solid({0, 0, gifSize.width(), gifSize.height()}, RED);
+    for (int y = 0; y < gifSize.height(); ++y)
+        for (int x = 0; x < gifSize.width(); ++x)
+            stripes.pixels[static_cast<size_t>(y * gifSize.width() + x)] = x % 2 == 0 ? RED : BLUE;
+    const QString gif = WriteGif(gifSize.width(), gifSize.height(), {stripes}, "stripes.gif");
+    TMessageRecorder recorder;
+    TConvertFlagV job = MakeVideoJob(gif, Dir.filePath("stripes.mp4"));
+    job.FKeepOrigSize = false;
+    job.FVideoConfig.Width = 2 * gifSize.width();
+    job.FVideoConfig.Height = 2 * gifSize.height();
+    job.FVideoConfig.VideoBitrate = 2000000;
+    std::vector<const TConvertFlagV*> jobs{&job};
+    TConvertThreadV thread(jobs, MakeRunFlags(&recorder, Dir.path()));
+    ASSERT_TRUE(RunToEnd(thread));
+    ASSERT_EQ(recorder.Summary(), "S0 F1/0");
+    const std::vector<QImage> pictures = DecodeVideoPictures(job.FOutputFile, 64, 32);
+    ASSERT_FALSE(pictures.empty());
+    for (int x = 4; x < 60; x += 4) {
+        SCOPED_TRACE(testing::Message() << "video column " << x);
+        EXPECT_EQ(NearestPaletteIndex(pictures.front().pixel(x, 16)), RED);
+        EXPECT_EQ(NearestPaletteIndex(pictures.front().pixel(x + 2, 16)), BLUE);
+    }
+}
+
 TEST_F(GifComposeTest, EachOutputFrameShowsTheGifFrameOnScreenAtItsTime)
 {
     // At 25 fps an output frame lasts 4 hundredths: some frames end between
