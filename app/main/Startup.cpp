@@ -24,6 +24,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -207,6 +208,11 @@ void PrefetchAvLibraries(const TCmdLineRequest& request, const QString& exeDir)
 
 int RunProgram(int argc, char** argv)
 {
+    // A reader of the progress or of the output's path that goes away early
+    // (`vexo a.gif 2>&1 | head -1`) would otherwise end the run half way,
+    // leaving part files behind: writes to it fail instead, and the run
+    // goes on (a path that cannot be printed still fails it).
+    std::signal(SIGPIPE, SIG_IGN);
     // Before Qt reads them: names that are not UTF-8 become aliases.
     argv = TNameAliases::Instance().Arguments(argc, argv);
     const QStringList args = ArgumentsOf(argc, argv);

@@ -165,6 +165,20 @@ TEST_F(CommandLineRunTest, AnOutputPathThatCannotBePrintedFailsTheRun)
     EXPECT_TRUE(err.contains("Cannot print the output path: No space left on device")) << err.toStdString();
 }
 
+TEST_F(CommandLineRunTest, AReaderOfTheProgressThatGoesAwayDoesNotStopTheRun)
+{
+    // The progress goes into a pipe whose reader has ended before the first
+    // line; the path goes to a file.
+    QProcess shell;
+    shell.setProcessEnvironment(Environment());
+    shell.setWorkingDirectory(WorkDir());
+    shell.start(QStringLiteral("bash"), {"-c", R"("$0" "$@" 2>&1 >path.txt | true; exit "${PIPESTATUS[0]}")",
+                                         QStringLiteral(VEXO_BINARY_DIR "/Vexo"), "a.gif", "b.mp4"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(WorkFiles(), QStringList({"a.gif", "b.mp4", "path.txt"}));
+}
+
 // The names in folder, as bytes, sorted; sub-folders' files as "sub/name".
 std::vector<QByteArray> RawNames(const QByteArray& folder, const QByteArray& prefix = {})
 {
