@@ -46,11 +46,42 @@ void ChooseHandlerBySignature(QImageReader& reader)
     reader.setAutoDetectImageFormat(false);
 }
 
+// Qt decodes no picture needing more than 128 MB unless told otherwise, and
+// calls the picture damaged: one within the program's own limit, which is
+// checked from its header before anything is decoded, may need up to eight
+// bytes a pixel (16-bit colour with alpha).
+void AllowPicturesWithinTheLimits()
+{
+    static const bool allowed = [] {
+        constexpr long long bytes = TPictureLimits::MaxPixels * 8;
+        QImageReader::setAllocationLimit(static_cast<int>(bytes / (1024 * 1024) + 1));
+        return true;
+    }();
+    (void)allowed;
+}
+
+// Sets a reader up: the handler of the kind its first bytes name, and room to
+// decode any picture within the limits.
+void PrepareReader(QImageReader& reader)
+{
+    AllowPicturesWithinTheLimits();
+    ChooseHandlerBySignature(reader);
+}
+
+// The size the picture's header gives; invalid for no picture. A bitmap whose
+// rows are stored top down, a standard variant, has a negative height there,
+// which Qt passes on as it is (and reads the picture right way up).
+QSize HeaderSize(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    return size.width() > 0 && size.height() < 0 ? QSize(size.width(), -size.height()) : size;
+}
+
 // The size the picture says it has, refused before anything is decoded when
 // it is no picture or too large.
 QSize CheckedSize(QImageReader& reader, const QString& fileName)
 {
-    const QSize size = reader.size();
+    const QSize size = HeaderSize(reader);
     if (!size.isValid())
         RaiseUnreadable(fileName, QStringLiteral("not a picture"));
     const QString fault = TPictureLimits::MemoryFault(size.width(), size.height());
@@ -83,7 +114,7 @@ QSize GPImageSize(const QString& fileName)
     QFile file;
     OpenPicture(file, fileName);
     QImageReader reader(&file);
-    ChooseHandlerBySignature(reader);
+    PrepareReader(reader);
     return CheckedSize(reader, fileName);
 }
 
@@ -92,7 +123,7 @@ QImage LoadGPImage(const QString& fileName)
     QFile file;
     OpenPicture(file, fileName);
     QImageReader reader(&file);
-    ChooseHandlerBySignature(reader);
+    PrepareReader(reader);
     CheckedSize(reader, fileName);
     QImage image = reader.read();
     if (image.isNull())
@@ -110,9 +141,9 @@ QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason, int
     if (builtIn ? !file.open(QIODevice::ReadOnly) : !TRegularFile::Open(file, fileName, kind, reason))
         return {};
     QImageReader reader(&file);
-    ChooseHandlerBySignature(reader);
+    PrepareReader(reader);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    const QSize size = HeaderSize(reader);
     if (size.isValid()) {
         const QString fault = TPictureLimits::MemoryFault(size.width(), size.height());
         if (!fault.isEmpty()) {

@@ -26,4 +26,7 @@ public:
     // Empty when a video of frames frames at frameRate is within the limit,
     // else "it would run 546 hours, at most 24 hours".
     static QString LengthFault(std::int64_t frames, int frameRate);
+    // An amount over its limit, with the fewest decimals (up to six) that
+    // show it over: 64.01 beside a limit of 64, never "64, at most 64".
+    static QString Above(double value, double limit);
 };

@@ -69,8 +69,11 @@ int OpenDescriptor(const QString& fileName, TReadKind kind, QString* reason)
     }
     const qint64 limit = TRegularFile::MaxSize(kind);
     if (info.st_size > limit) {
-        SetReason(reason, QStringLiteral("too large: %1, at most %2")
-                              .arg(TRegularFile::SizeText(info.st_size), TRegularFile::SizeText(limit)));
+        // Exact bytes where the rounded size would read as the limit itself.
+        const QString size = TRegularFile::SizeText(info.st_size) == TRegularFile::SizeText(limit)
+                                 ? QStringLiteral("%1 bytes").arg(info.st_size)
+                                 : TRegularFile::SizeText(info.st_size);
+        SetReason(reason, QStringLiteral("too large: %1, at most %2").arg(size, TRegularFile::SizeText(limit)));
         ::close(fd);
         return -1;
     }

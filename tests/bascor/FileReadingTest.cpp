@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,8 @@ TEST_F(FileReadingTest, OnlyRegularFilesWithinTheirKindsSizeAreOpenedAndAtOnce)
     ASSERT_TRUE(QFile::link("/dev/zero", zero));
     const QString huge = Write(Path("huge"), "");
     ASSERT_EQ(truncate(QFile::encodeName(huge).constData(), 1LL << 30), 0);  // sparse: no disk taken
+    const QString justOver = Write(Path("just-over"), "");
+    ASSERT_EQ(truncate(QFile::encodeName(justOver).constData(), 4 * 1024 * 1024 + 1), 0);
     const QString folder = Path("folder");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString socketPath = Path("socket");
@@ -134,6 +137,7 @@ TEST_F(FileReadingTest, OnlyRegularFilesWithinTheirKindsSizeAreOpenedAndAtOnce)
         {"folder", folder, "a folder, not a file"},
         {"missing", Path("missing"), "no such file"},
         {"settings file of 1 GB", huge, "too large: 1 GB, at most 4 MB"},
+        {"one byte over", justOver, "too large: 4194305 bytes, at most 4 MB"},
     };
     for (const auto& test : refused) {
         SCOPED_TRACE(test.Name);
@@ -172,6 +176,11 @@ TEST(PictureLimits, SidesPixelsAndLength)
     // 3,000 frames of 655.35 s each, at 25 frames a second.
     EXPECT_EQ(TPictureLimits::LengthFault(3000LL * 65535 / 100 * 25, 25),
               QStringLiteral("it would run 546 hours, at most 24 hours"));
+    // Just over a limit never reads as the limit itself.
+    EXPECT_EQ(TPictureLimits::SizeFault(8000, 8001),
+              QStringLiteral("too large: 8000 \u00D7 8001 pixels (64.01 megapixels), at most 64 megapixels"));
+    EXPECT_EQ(TPictureLimits::LengthFault((24LL * 3600 + 1) * 25, 25),
+              QStringLiteral("it would run 24.0003 hours, at most 24 hours"));
 }
 
 TEST_F(FileReadingTest, PicturesAreRefusedInTheUsersWords)
@@ -229,6 +238,40 @@ TEST_F(FileReadingTest, PicturesAreReadAsTheirFirstBytesSayWithoutLoadingImagePl
             std::exit(same ? (ImagePluginLoaded() ? 2 : 0) : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The same bitmap with its rows stored top down, as its negative height says.
+QByteArray TopDown(const QByteArray& bmp, int width, int height)
+{
+    const int offset = qFromLittleEndian<qint32>(bmp.constData() + 10);
+    const int row = (width * 3 + 3) / 4 * 4;
+    QByteArray flipped = bmp.left(offset);
+    qToLittleEndian<qint32>(-height, flipped.data() + 22);
+    for (int y = height - 1; y >= 0; --y)
+        flipped += bmp.mid(offset + y * row, row);
+    return flipped;
+}
+
+TEST_F(FileReadingTest, ABitmapStoredTopDownLoadsRightWayUp)
+{
+    const QImage image = Striped(8, 6);
+    const QString file = Write(Path("top-down.bmp"), TopDown(EncodeBmp24(image), 8, 6));
+    EXPECT_EQ(GPImageSize(file), image.size());
+    EXPECT_EQ(LoadGPImage(file).convertToFormat(QImage::Format_RGB32), image);
+    EXPECT_EQ(ReadGPImage(file, TReadKind::Picture).convertToFormat(QImage::Format_RGB32), image);
+}
+
+// 5800 x 5800 pixels, 34 megapixels: 135 MB decoded, more than Qt decodes
+// unless told otherwise.
+TEST_F(FileReadingTest, APictureWithinTheLimitsLoadsHoweverMuchMemoryItTakes)
+{
+    QImage image(5800, 5800, QImage::Format_RGB32);
+    image.fill(qRgb(20, 120, 200));
+    const QString file = Write(Path("large.png"), Encoded(image, "png"));
+    image = QImage();
+    const QImage loaded = LoadGPImage(file);
+    ASSERT_EQ(loaded.size(), QSize(5800, 5800));
+    EXPECT_EQ(loaded.pixel(5799, 5799), qRgb(20, 120, 200));
 }
 
 TEST_F(FileReadingTest, PicturesCutShortAreNoticedAndStillLoad)
