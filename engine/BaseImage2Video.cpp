@@ -142,8 +142,12 @@ void TBaseImage2Video::CreateOutputFolder(const QString& folder) const
 {
     if (folder.isEmpty())
         return;
-    if (!ForceDirectories(folder) || !QFileInfo(folder).isDir())
-        RaiseError(QStringLiteral("Cannot create the output folder \"%1\". Choose another output folder.").arg(folder));
+    // The reason names the part of the path in the way ("\"out/a\" is a file,
+    // not a folder.") or what the system said.
+    const QString fault = MakeFoldersFault(folder);
+    if (!fault.isEmpty() || !QFileInfo(folder).isDir())
+        RaiseError(QStringLiteral("Cannot create the output folder \"%1\". %2Choose another output folder.")
+                       .arg(folder, fault.isEmpty() ? QString() : fault + QLatin1Char(' ')));
 }
 
 bool TBaseImage2Video::InitFFVCL()

@@ -224,5 +224,7 @@ TEST_F(StillVideoTest, UnwritableOutputFolderNamesTheFile)
     const auto errors = Recorder.Of(WM_CONVERT_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].Text.contains(Path("blocker/sub/"))) << errors[0].Text.toStdString();
+    EXPECT_TRUE(errors[0].Text.contains(QStringLiteral("\"%1\" is a file, not a folder.").arg(Path("blocker"))))
+        << errors[0].Text.toStdString();
 }
 } // namespace
