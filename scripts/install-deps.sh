@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build pkg-config g++ qt6-base-dev libgl-dev
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-          libgif-dev libdeflate-dev libfontconfig-dev libgtest-dev)
+          libgif-dev libdeflate-dev libpng-dev libfontconfig-dev libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
   # ffmpeg/ffprobe read outputs back in tests; gdk-pixbuf-tests ships the GIF conformance suite;
   # the installation test validates the desktop entry and the AppStream file.

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "ImageFileType.h"
 #include "PictureLimits.h"
+#include "PngCutShort.h"
 #include "RegularFile.h"
 
 #include <QBuffer>
@@ -68,6 +69,17 @@ void PrepareReader(QImageReader& reader)
     ChooseHandlerBySignature(reader);
 }
 
+// What Qt could not read of a PNG that ends early: the rows the file holds.
+// A null image for any other picture, or a PNG damaged otherwise.
+QImage ReadWhatAShortPngHolds(QImageReader& reader, const QString& fileName)
+{
+    QByteArray bytes;
+    if (reader.format() != "png" || !GPImageCutShort(fileName) ||
+        !TRegularFile::ReadAll(fileName, TReadKind::Picture, bytes))
+        return {};
+    return ReadPngCutShort(bytes);
+}
+
 // The size the picture's header gives; invalid for no picture. A bitmap whose
 // rows are stored top down, a standard variant, has a negative height there,
 // which Qt passes on as it is (and reads the picture right way up).
@@ -127,6 +139,8 @@ QImage LoadGPImage(const QString& fileName)
     CheckedSize(reader, fileName);
     QImage image = reader.read();
     if (image.isNull())
+        image = ReadWhatAShortPngHolds(reader, fileName);
+    if (image.isNull())
         RaiseUnreadable(fileName, QStringLiteral("damaged picture (%1)").arg(reader.errorString()));
     return image;
 }
@@ -155,6 +169,11 @@ QImage ReadGPImage(const QString& fileName, TReadKind kind, QString* reason, int
             reader.setScaledSize(size.scaled(fitSide, fitSide, Qt::KeepAspectRatio));
     }
     QImage image = reader.read();
+    if (image.isNull() && size.isValid()) {
+        image = ReadWhatAShortPngHolds(reader, fileName);
+        if (!image.isNull() && reader.scaledSize().isValid())
+            image = image.scaled(reader.scaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (image.isNull() && reason)
         *reason = size.isValid() ? QStringLiteral("damaged picture (%1)").arg(reader.errorString())
                                  : QStringLiteral("not a picture");

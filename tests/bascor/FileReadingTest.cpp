@@ -286,6 +286,26 @@ TEST_F(FileReadingTest, PicturesCutShortAreNoticedAndStillLoad)
         EXPECT_TRUE(GPImageCutShort(half));
         EXPECT_EQ(GPImageSize(half), image.size());
     }
+    // A PNG cut short keeps the rows it holds and leaves the others blank; a
+    // PNG damaged otherwise is still refused.
+    const QImage tall = Striped(64, 480);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(0);  // rows stored plainly: a cut at 60 % leaves about 60 % of them
+    ASSERT_TRUE(writer.write(tall));
+    const QString cut = Write(Path("cut.png"), bytes.left(bytes.size() * 6 / 10));
+    const QImage loaded = LoadGPImage(cut);
+    ASSERT_EQ(loaded.size(), tall.size());
+    EXPECT_EQ(loaded.copy(0, 0, 64, 200).convertToFormat(QImage::Format_RGB32), tall.copy(0, 0, 64, 200));
+    EXPECT_EQ(qAlpha(loaded.pixel(10, 470)), 0) << "rows the file does not hold stay blank";
+    EXPECT_EQ(ReadGPImage(cut, TReadKind::Picture).size(), tall.size());
+    QByteArray scrambled = Encoded(image, "png");
+    scrambled.replace(40, 20, QByteArray(20, '\x55'));
+    const QString damaged = Write(Path("damaged.png"), scrambled);
+    EXPECT_THROW(LoadGPImage(damaged), EVexoError);
+
     // Trailing bytes after a complete picture are no damage.
     const QString trailing = Write(Path("trailing.jpg"), Encoded(image, "jpeg") + QByteArray(100, 'x'));
     EXPECT_FALSE(GPImageCutShort(trailing));
