@@ -124,6 +124,8 @@ private:
     std::uint32_t FBackgroundColor = 0;
     bool FTruncated = false;
     int FMinDelay = 2;
-    int FMaxDelay = 6000;
+    // The longest delay a GIF can hold (655.35 s): every frame lasts as long
+    // as the GIF says; the video's length has a limit of its own.
+    int FMaxDelay = 65535;
     std::vector<std::unique_ptr<TGIFSubImage>> FImages;
 };

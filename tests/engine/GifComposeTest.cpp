@@ -197,6 +197,7 @@ TEST_F(GifComposeTest, TimingTable)
         {"negative speed is 1", tenth, 30, -2.0, 0, 0, keep, {3, 3, 3}, 9},
         {"not-a-number speed is 1", tenth, 30, nan, 0, 0, keep, {3, 3, 3}, 9},
         {"delays 0 and 1 count as 10", {0, 1, 4}, 25, 1.0, 0, 0, keep, {2, 3, 1}, 6},
+        {"a delay of over ten minutes lasts as long", {65530}, 10, 1.0, 0, 0, keep, {6553}, 6553},
         {"replays are whole passes", tenTenths, 25, 1.0, 2, 0, keep, {}, 75},
         // A pass of 12.5 output frames rounds to 12; four of them last 2 s.
         {"replays keep the GIF's time", std::vector<int>(5, 10), 25, 1.0, 3, 0, keep, {2, 3, 3, 2, 2}, 50},
