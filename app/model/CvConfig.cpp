@@ -57,6 +57,11 @@ void TCvConfig::SetDefFrameTimingName(cvenum::TFrameTimingName value)
     SetDefFrameTiming(static_cast<TFrameTiming>(value));
 }
 
+bool OutputFolderMissing(bool useInputDir, const QString& outputDir)
+{
+    return !useInputDir && outputDir.trimmed().isEmpty();
+}
+
 TCvConfig* CvConfig()
 {
     return ConfigInstance().get();

@@ -123,6 +123,10 @@ private:
     QString FInstallGUID;
 };
 
+// True when outputs would have nowhere to go: they are not written beside
+// their inputs and no folder is named for them (blanks name none).
+bool OutputFolderMissing(bool useInputDir, const QString& outputDir);
+
 // The process-wide configuration; nullptr before start-up creates it and
 // after the program end frees it.
 TCvConfig* CvConfig();

@@ -48,9 +48,9 @@ TEST_F(OptionsTest, SavingStoresTheControlsAndWritesTheFile)
         {"typed folder gets its separator",
          [](auto& f) { f.edtOutput->setText("/home/me/videos"); },
          [](auto& c) { EXPECT_EQ(c.DefOutputDir(), QStringLiteral("/home/me/videos/")); }},
-        {"empty folder stays empty",
-         [](auto& f) { f.edtOutput->setText(""); },
-         [](auto& c) { EXPECT_EQ(c.DefOutputDir(), QString()); }},
+        {"empty folder beside the inputs stays empty",
+         [](auto& f) { f.edtOutput->setText(""); f.rbInput->setChecked(true); },
+         [](auto& c) { EXPECT_TRUE(c.DefUseInputDir()); EXPECT_EQ(c.DefOutputDir(), QString()); }},
         {"same as input keeps the folder text",
          [](auto& f) { f.rbInput->setChecked(true); EXPECT_FALSE(f.edtOutput->isEnabled()); },
          [](auto& c) { EXPECT_TRUE(c.DefUseInputDir()); EXPECT_EQ(c.DefOutputDir(), QStringLiteral("/data/out/")); }},
@@ -80,6 +80,42 @@ TEST_F(OptionsTest, SavingStoresTheControlsAndWritesTheFile)
         form.accept();
         c.Check(Config());
         EXPECT_TRUE(FileWritten());
+    }
+}
+
+// Outputs that would have nowhere to go: OK tells why and stays in the
+// dialog, at the folder box, and neither the configuration nor the open
+// project's folder changes.
+TEST_F(OptionsTest, SpecifiedDirectoryWithoutAFolderIsRefused)
+{
+    const QString refusal = QStringLiteral("ShowMessage ") + TVOptionsForm::NoFolderMessage();
+    for (const char* typed : {"", "   "}) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(std::string("\"") + typed + "\"" + (byKey ? " Enter" : " OK"));
+            Restart();
+            Config().SetDefUseInputDir(false);
+            Config().SetDefOutputDir(QStringLiteral("/data/out/"));
+            AddGifTask(QSize(20, 20));
+            FProj->ApplyConfigDefaults(false);
+            FakePrompts().YesNoAnswers = {true};
+            bool refused = false;
+            WhenModal([&](QWidget* modal) {
+                auto* form = qobject_cast<TVOptionsForm*>(modal);
+                ASSERT_NE(form, nullptr);
+                form->edtOutput->setText(QString::fromLatin1(typed));
+                if (byKey)
+                    QTest::keyClick(form, Qt::Key_Return);
+                else
+                    form->btnOkMe->click();
+                refused = form->isVisible() && form->focusWidget() == form->edtOutput->Edit();
+            });
+            EXPECT_FALSE(RunOptionsFlow(*FProj, Config(), false, nullptr));
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(FakePrompts().Calls, QStringList{refusal});
+            EXPECT_FALSE(FileWritten());
+            EXPECT_EQ(Config().DefOutputDir(), QStringLiteral("/data/out/"));
+            EXPECT_EQ(FProj->FOutputDir, QStringLiteral("/data/out/"));
+        }
     }
 }
 

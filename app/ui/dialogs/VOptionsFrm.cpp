@@ -32,6 +32,12 @@ constexpr QRect LOOP_RECT(24, 288, 200, 22);
 constexpr int CUSTOM_QUALITY = vqCustom;
 } // namespace
 
+QString TVOptionsForm::NoFolderMessage()
+{
+    return QStringLiteral("\"Specified directory\" is chosen, but no output folder is given. Type or choose the "
+                          "folder the videos go to, or choose \"Same as input .gif file\".");
+}
+
 bool TVOptionsForm::Execute(TCvConfig& config, QWidget* parent)
 {
     TVOptionsForm form(config, parent);
@@ -176,6 +182,13 @@ void TVOptionsForm::keyPressEvent(QKeyEvent* event)
 
 void TVOptionsForm::accept()
 {
+    // "Specified directory" without a folder would leave every conversion
+    // with nowhere to write, and "Apply" would hand that to the open tasks.
+    if (OutputFolderMissing(rbInput->isChecked(), edtOutput->text())) {
+        Prompts().ShowMessage(NoFolderMessage(), windowTitle(), TMsgIcon::Warning);
+        edtOutput->Edit()->setFocus();
+        return;
+    }
     try {
         SaveConfig();
     } catch (const std::exception& e) {

@@ -27,8 +27,11 @@ public:
     // Writes the controls to the configuration and saves its file.
     void SaveConfig();
 
-    // OK: stores and saves first.
+    // OK: stores and saves first; refused, with the reason told, while
+    // "Specified directory" names no folder.
     void accept() override;
+    // That reason.
+    static QString NoFolderMessage();
 
     QGroupBox* gbDefault = nullptr;
     QComboBox* cbVF = nullptr;
