@@ -145,6 +145,11 @@ QString TCvProj::OutputFolder(const TCvTask& task) const
     return real.isEmpty() ? ExtractFilePath(task.FInputFile) : AddDirChar(real);
 }
 
+bool TCvProj::HasOutputFolder(const TCvTask& task) const
+{
+    return !OutputFolderMissing(FUseInputDir, FOutputDir) && !OutputFolder(task).isEmpty();
+}
+
 QString TCvProj::OutputFile(const TCvTask& task) const
 {
     return OutputFolder(task) + task.FOutputName + OutputExt(task);
@@ -223,7 +228,7 @@ TConvertFlagV TCvProj::BuildJob(const TCvTask& task, bool imageMode) const
     const bool keepOrigSize = task.FSizeMode == SM_ORIGINAL;
     if (!keepOrigSize && (task.FWidth < 1 || task.FHeight < 1))
         RaiseTaskError(QStringLiteral("Invalid output size %1 x %2").arg(task.FWidth).arg(task.FHeight), task);
-    if (OutputFolder(task).isEmpty())
+    if (!HasOutputFolder(task))
         RaiseTaskError(QStringLiteral("No output folder"), task);
     if (!imageMode) {
         if (task.FOutputName.trimmed().isEmpty())

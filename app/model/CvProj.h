@@ -56,6 +56,9 @@ public:
     // The input file's folder (the real one for an input read through a
     // stand-in), or FOutputDir as it stands; ends with "/".
     QString OutputFolder(const TCvTask& task) const;
+    // False when the task's outputs have no folder to go to (no folder named
+    // while they are not written beside the inputs); no run takes the task then.
+    bool HasOutputFolder(const TCvTask& task) const;
     // The video a run writes for the task, which "Find target" looks for.
     QString OutputFile(const TCvTask& task) const;
 

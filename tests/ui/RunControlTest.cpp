@@ -438,6 +438,37 @@ TEST_F(RunControlTest, FindTargetShowsTheFileTheRunWrote)
     EXPECT_EQ(FakePrompts().Calls.last(), "OpenFileDir " + jobs[0].FOutputFile);
 }
 
+// Before a run has written anything: the folder the output will go to, and
+// no folder at all (never the program's working folder) when none is set.
+TEST_F(RunControlTest, FindTargetBeforeARunShowsWhereTheOutputGoes)
+{
+    FList->AddFiles({MakeGif("one.gif")});
+    FList->setCurrentItem(FList->topLevelItem(0));
+    const TCvTask& task = *FList->TaskOfRow(0);
+    TCvProj& proj = FForm->Proj();
+    struct Case
+    {
+        const char* Name;
+        bool UseInputDir;
+        QString OutputDir;
+        QString Call;
+    };
+    const QList<Case> cases = {
+        {"beside the input", true, QString(), "OpenDir " + FFiles.path()},
+        {"a folder named", false, FFiles.path() + "/", "OpenDir " + FFiles.path()},
+        {"no folder", false, QString(), "ShowMessage " + NoOutputFolderText(task)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        proj.FUseInputDir = c.UseInputDir;
+        proj.FOutputDir = c.OutputDir;
+        FakePrompts().Calls.clear();
+        FindControl<QAbstractButton>(FForm->Panel(), "btnTarget")->click();
+        EXPECT_EQ(FakePrompts().Calls, QStringList{c.Call});
+    }
+    EXPECT_TRUE(NoOutputFolderText(task).contains("\"one.gif\""));
+}
+
 // A file name that is not UTF-8, dropped by a file manager (its bytes
 // percent-encoded in the URL; dropped twice, it is one file), handed over by
 // --add, and chosen in the Add dialog (which gives its name as lossy text):

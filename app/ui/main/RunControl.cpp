@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "RunReceiver.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 #include <exception>
@@ -34,6 +35,13 @@ QString RunSummaryText(int count, int completed, int skipped, int failed, bool c
     if (failed > 0)
         text += QStringLiteral(", %1 failed").arg(failed);
     return cancelled ? QStringLiteral("Stopped: ") + text : text;
+}
+
+QString NoOutputFolderText(const TCvTask& task)
+{
+    return QStringLiteral("\"%1\" has no output folder yet. Type or choose one in the Output box, or tick "
+                          "\"Use input path\".")
+        .arg(QFileInfo(TNameAliases::Instance().Shown(task.FInputFile)).fileName());
 }
 
 QString OpenOutputFolderQuestion(const QString& summary)
@@ -158,7 +166,12 @@ void TRunControl::TargetClick()
 {
     // The file the run writes for the focused task, as the run names it.
     if (const TCvTask* task = FWindow.FocusedTask()) {
-        OpenFileDirOrTell(FProj.OutputFile(*task), FWindow.Caption());
+        // Without a folder the name alone would be looked up in the
+        // program's working folder, which has nothing to do with the task.
+        if (!FProj.HasOutputFolder(*task))
+            Prompts().ShowMessage(NoOutputFolderText(*task), FWindow.Caption(), TMsgIcon::Information);
+        else
+            OpenFileDirOrTell(FProj.OutputFile(*task), FWindow.Caption());
         return;
     }
     const QString output = FWindow.ShownOutputFolder();

@@ -15,12 +15,15 @@
 #include <memory>
 
 class TCvProj;
+class TCvTask;
 class TLogoPainter;
 class TRunReceiver;
 
 // What the end of a run says: "All 8 files converted", "7 of 8 converted,
 // 1 skipped", "Stopped: 3 of 8 converted".
 QString RunSummaryText(int count, int completed, int skipped, int failed, bool cancelled);
+// What "Find target" says for a task whose outputs have no folder to go to.
+QString NoOutputFolderText(const TCvTask& task);
 // The question at the end of a run that wrote something.
 QString OpenOutputFolderQuestion(const QString& summary);
 
