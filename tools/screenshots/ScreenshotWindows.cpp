@@ -3,6 +3,7 @@
 #include "AboutFrm.h"
 #include "App.h"
 #include "BaseUIFrm.h"
+#include "CvTask.h"
 #include "EngineError.h"
 #include "MainWindowScenes.h"
 #include "MessageFrm.h"
@@ -86,6 +87,14 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows()
                                                        nullptr);
              }},
             {"run-end-skipped", RunEndWithASkip},
+            // "Find target" for a row whose outputs have no folder.
+            {"no-output-folder",
+             [] {
+                 TCvTask task;
+                 task.FInputFile = QStringLiteral("/home/user/Pictures/dancing cat.gif");
+                 return std::make_unique<TMessageForm>(NoOutputFolderText(task), AppTitle(), TMsgIcon::Information,
+                                                       false, nullptr);
+             }},
             {"failure", FailureBox},
             {"overwrite", [] { return OverwriteQuestion(QStringLiteral("/home/user/Videos/holiday.mp4")); }},
             {"overwrite-long",

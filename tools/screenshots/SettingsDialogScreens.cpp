@@ -1,6 +1,7 @@
 #include "SettingsDialogScreens.h"
 
 #include "CvProj.h"
+#include "MessageFrm.h"
 #include "VOptionsFrm.h"
 #include "VOutputInfoFrm.h"
 
@@ -75,5 +76,11 @@ std::vector<TScreenshotWindow> SettingsDialogScreens()
         {"output-setting-loop", [] { return OutputSetting(4); }},
         {"options", [] { return Options(vqHigh); }},
         {"options-custom-bitrate", [] { return Options(vqCustom); }},
+        // OK with "Specified directory" and an empty folder box.
+        {"options-no-folder",
+         [] {
+             return std::make_unique<TMessageForm>(TVOptionsForm::NoFolderMessage(), QStringLiteral("Options"),
+                                                   TMsgIcon::Warning, false, nullptr);
+         }},
     };
 }
