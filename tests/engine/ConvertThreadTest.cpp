@@ -238,8 +238,8 @@ TEST_F(ConvertThreadTest, FrameCountsBeyondTheEncodersRangeAreRefused)
 
 TEST_F(ConvertThreadTest, VideosTooLongOrTooWideAreRefusedAtOnceWithTheNumbers)
 {
-    // 3,000 dots shown 655.35 seconds each (a minute each, as the timing
-    // caps long delays): a GIF of a few kilobytes asking for 50 hours.
+    // 3,000 dots shown 655.35 seconds each: a GIF of a few kilobytes asking
+    // for 546 hours.
     TGifWriter longGif(2, 2);
     longGif.SetGlobalPalette({0x000000, 0xFFFFFF});
     for (int i = 0; i < 3000; ++i)
@@ -255,7 +255,7 @@ TEST_F(ConvertThreadTest, VideosTooLongOrTooWideAreRefusedAtOnceWithTheNumbers)
         const char* Name;
         const char* Says;
     } cases[] = {
-        {"long", "is too long: it would run 50 hours, at most 24 hours"},
+        {"long", "is too long: it would run 546 hours, at most 24 hours"},
         {"wide", "would be too large: 16388 \u00D7 4 pixels, at most 16384 on a side"},
     };
     for (const auto& test : cases) {
