@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,40 @@ bool ForceDirectories(const QString& dir)
     return !dir.isEmpty() && MakeFoldersFault(dir).isEmpty();
 }
 
+namespace {
+// Folder by folder, on the path's own bytes; false with errno set when one
+// cannot be made.
+bool MakeFolderBytes(const QByteArray& path)
+{
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray folder = slash < 0 ? path : path.left(slash);
+        if (!folder.isEmpty() && ::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
+// A link to a folder not made yet stands for a name that is not UTF-8 (a
+// folder to write into, given on the command line): the folder it names is
+// made, in its own bytes. False with errno set when it cannot be; true, too,
+// for what is no such link.
+bool MakeLinkedFolder(const QByteArray& link)
+{
+    struct stat info = {};
+    if (::lstat(link.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || ::stat(link.constData(), &info) == 0)
+        return true;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+    if (length <= 0)
+        return false;
+    target.truncate(length);
+    if (!target.startsWith('/'))
+        target = link.left(link.lastIndexOf('/') + 1) + target;
+    return MakeFolderBytes(target);
+}
+} // namespace
+
 QString MakeFoldersFault(const QString& dir)
 {
     if (dir.isEmpty() || QFileInfo(dir).isDir())
@@ -57,8 +92,9 @@ QString MakeFoldersFault(const QString& dir)
         struct stat info = {};
         if (::mkdir(path.constData(), 0777) != 0) {
             const int error = errno;
-            if (error != EEXIST)
-                return QStringLiteral("The folder \"%1\" cannot be made: %2.").arg(folder, qt_error_string(error));
+            if (error != EEXIST || !MakeLinkedFolder(path))
+                return QStringLiteral("The folder \"%1\" cannot be made: %2.")
+                    .arg(folder, qt_error_string(error != EEXIST ? error : errno));
             if (::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
                 return QStringLiteral("\"%1\" is a file, not a folder.").arg(folder);
         }

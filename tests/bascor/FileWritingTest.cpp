@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString ErrorOf(const std::function<void()>& write)
@@ -56,6 +59,20 @@ TEST(FileWritingTest, AFailedWriteNamesTheFileTheSystemsReasonAndWhatToDo)
         const QString error = ErrorOf([&] { c.Write(c.Path); });
         EXPECT_EQ(error, QStringLiteral("Cannot write \"frame_1.png\": ") + c.ReasonAndAdvice);
     }
+}
+
+// A name that is not UTF-8 reaches the engine as a link to the folder it
+// names; a folder of such a name that does not exist yet is made.
+TEST(FileWritingTest, FoldersAreMadeThroughALinkToAFolderNotMadeYet)
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray real = root + "/out\xff/sub";
+    ASSERT_EQ(::symlink(real.constData(), (root + "/alias").constData()), 0);
+    EXPECT_EQ(MakeFoldersFault(dir.path() + QStringLiteral("/alias/inner")), QString());
+    struct stat info = {};
+    ASSERT_EQ(::stat((real + "/inner").constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 TEST(FileWritingTest, WrittenBytesReplaceTheFilesContent)
