@@ -43,36 +43,43 @@ bool ForceDirectories(const QString& dir)
 }
 
 namespace {
-// Folder by folder, on the path's own bytes; false with errno set when one
-// cannot be made.
-bool MakeFolderBytes(const QByteArray& path)
+QString CannotMakeText(const QByteArray& folder, int error)
+{
+    return QStringLiteral("The folder \"%1\" cannot be made: %2.").arg(QFile::decodeName(folder), qt_error_string(error));
+}
+
+// Folder by folder from the top, on the path's own bytes, so that the one in
+// the way is named rather than the file whose folder is missing. A link to a
+// folder not made yet stands for a name that is not UTF-8 (a folder to write
+// into, given on the command line); with throughLinks the folder it names is
+// made too, in its own bytes.
+QString MakeFolderBytesFault(const QByteArray& path, bool throughLinks)
 {
     for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
         const QByteArray folder = slash < 0 ? path : path.left(slash);
-        if (!folder.isEmpty() && ::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
+        if (::mkdir(folder.constData(), 0777) != 0) {
+            const int error = errno;
+            if (error != EEXIST)
+                return CannotMakeText(folder, error);
+            struct stat info = {};
+            if (::stat(folder.constData(), &info) == 0) {
+                if (!S_ISDIR(info.st_mode))
+                    return QStringLiteral("\"%1\" is a file, not a folder.").arg(QFile::decodeName(folder));
+            } else if (throughLinks) {
+                QByteArray target(PATH_MAX, '\0');
+                const ssize_t length = ::readlink(folder.constData(), target.data(), target.size());
+                if (length <= 0)
+                    return CannotMakeText(folder, errno);
+                target.truncate(length);
+                if (!target.startsWith('/'))
+                    target = folder.left(folder.lastIndexOf('/') + 1) + target;
+                if (const QString fault = MakeFolderBytesFault(target, false); !fault.isEmpty())
+                    return fault;
+            }
+        }
         if (slash < 0)
-            return true;
+            return {};
     }
-}
-
-// A link to a folder not made yet stands for a name that is not UTF-8 (a
-// folder to write into, given on the command line): the folder it names is
-// made, in its own bytes. False with errno set when it cannot be; true, too,
-// for what is no such link.
-bool MakeLinkedFolder(const QByteArray& link)
-{
-    struct stat info = {};
-    if (::lstat(link.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || ::stat(link.constData(), &info) == 0)
-        return true;
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
-    if (length <= 0)
-        return false;
-    target.truncate(length);
-    if (!target.startsWith('/'))
-        target = link.left(link.lastIndexOf('/') + 1) + target;
-    return MakeFolderBytes(target);
 }
 } // namespace
 
@@ -80,27 +87,7 @@ QString MakeFoldersFault(const QString& dir)
 {
     if (dir.isEmpty() || QFileInfo(dir).isDir())
         return {};
-    // Folder by folder from the top, so that the one in the way is named
-    // rather than the file whose folder is missing.
-    const QString clean = QDir::cleanPath(dir);
-    for (qsizetype from = clean.startsWith(QLatin1Char('/')) ? 1 : 0; from <= clean.size();) {
-        qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
-        if (slash < 0)
-            slash = clean.size();
-        const QString folder = clean.left(slash);
-        const QByteArray path = QFile::encodeName(folder);
-        struct stat info = {};
-        if (::mkdir(path.constData(), 0777) != 0) {
-            const int error = errno;
-            if (error != EEXIST || !MakeLinkedFolder(path))
-                return QStringLiteral("The folder \"%1\" cannot be made: %2.")
-                    .arg(folder, qt_error_string(error != EEXIST ? error : errno));
-            if (::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
-                return QStringLiteral("\"%1\" is a file, not a folder.").arg(folder);
-        }
-        from = slash + 1;
-    }
-    return {};
+    return MakeFolderBytesFault(QFile::encodeName(QDir::cleanPath(dir)), true);
 }
 
 QString ExtractFilePath(const QString& fileName)

@@ -39,6 +39,12 @@ std::uint8_t Chroma(int r, int g, int b, int kr, int kg, int kb)
     return static_cast<std::uint8_t>((static_cast<std::int16_t>(kr * r + kg * g + kb * b + 128) >> 8) + 128);
 }
 
+[[gnu::always_inline]] inline void ChromaOf(int r, int g, int b, std::uint8_t& u, std::uint8_t& v)
+{
+    u = Chroma(r, g, b, -38, -74, 112);
+    v = Chroma(r, g, b, 112, -94, -18);
+}
+
 // The chroma of the 2 x 2 block whose left pixels are a (above) and c (below);
 // its right pixels stand `right` bytes further on, 0 for the last column of an
 // odd width, which then counts twice. Inlined, so that the row loop runs on
@@ -49,8 +55,7 @@ template <TLayout L>
     const int r = (a[L.Red] + a[right + L.Red] + c[L.Red] + c[right + L.Red] + 2) >> 2;
     const int g = (a[L.Green] + a[right + L.Green] + c[L.Green] + c[right + L.Green] + 2) >> 2;
     const int b = (a[L.Blue] + a[right + L.Blue] + c[L.Blue] + c[right + L.Blue] + 2) >> 2;
-    u = Chroma(r, g, b, -38, -74, 112);
-    v = Chroma(r, g, b, 112, -94, -18);
+    ChromaOf(r, g, b, u, v);
 }
 
 // `below` is `above` again for the last row of an odd height.
@@ -71,8 +76,7 @@ void FullChromaRow(const std::uint8_t* pixels, int width, std::uint8_t* u, std::
 {
     for (int x = 0; x < width; ++x) {
         const std::uint8_t* p = pixels + L.Step * x;
-        u[x] = Chroma(p[L.Red], p[L.Green], p[L.Blue], -38, -74, 112);
-        v[x] = Chroma(p[L.Red], p[L.Green], p[L.Blue], 112, -94, -18);
+        ChromaOf(p[L.Red], p[L.Green], p[L.Blue], u[x], v[x]);
     }
 }
 
